@@ -1,0 +1,14 @@
+/** @file All of Lumivane's interface. */
+#ifndef LUMIVANE_LUMIVANE_H
+#define LUMIVANE_LUMIVANE_H
+
+#include "lumivane/base.h"
+#include "lumivane/callbacks.h"
+#include "lumivane/icc.h"
+#include "lumivane/location.h"
+#include "lumivane/objects.h"
+#include "lumivane/parametric.h"
+#include "lumivane/pixels.h"
+#include "lumivane/profile_sets.h"
+
+#endif /* LUMIVANE_LUMIVANE_H */

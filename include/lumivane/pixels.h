@@ -1,0 +1,166 @@
+/** @file Colours, bitmaps and the layouts of their pixels. */
+#ifndef LUMIVANE_PIXELS_H
+#define LUMIVANE_PIXELS_H
+
+#include "lumivane/base.h"
+
+/* Components run from 0 to 65535, in host byte order. */
+
+typedef struct CMRGBColor {
+  uint16_t red, green, blue;
+} CMRGBColor;
+typedef struct CMCMYKColor {
+  uint16_t cyan, magenta, yellow, black;
+} CMCMYKColor;
+typedef struct CMHSVColor {
+  uint16_t hue, saturation, value;
+} CMHSVColor;
+typedef struct CMHLSColor {
+  uint16_t hue, lightness, saturation;
+} CMHLSColor;
+/** 1.0 is 0x8000. */
+typedef struct CMXYZColor {
+  uint16_t X, Y, Z;
+} CMXYZColor;
+/** L* 100 is 65535; a* and b* are 0 near 0x8000. */
+typedef struct CMLabColor {
+  uint16_t L, a, b;
+} CMLabColor;
+/** L* 100 is 65535; u* and v* are 0 near 0x8000. */
+typedef struct CMLuvColor {
+  uint16_t L, u, v;
+} CMLuvColor;
+typedef struct CMYxyColor {
+  uint16_t Y, x, y;
+} CMYxyColor;
+
+#pragma pack(push, 2)
+
+/** One colour of a list. The colour space says which member counts. */
+typedef union CMColor {
+  uint16_t words[4]; /**< Any space of one to four channels. */
+  uint8_t bytes[8];  /**< Any space of five to eight channels. */
+  uint32_t index;    /**< A named colour. */
+  uint16_t gray;
+  CMRGBColor rgb;
+  CMCMYKColor cmyk;
+  CMHSVColor hsv;
+  CMHLSColor hls;
+  CMXYZColor XYZ;
+  CMLabColor Lab;
+  CMLuvColor Luv;
+  CMYxyColor Yxy;
+} CMColor;
+
+#pragma pack(pop)
+
+/** A model, a packing and options, ORed together. */
+typedef uint32_t CMPixelLayout;
+
+enum LUMIVANE_UNSIGNED {
+  /* Colour models. */
+  kCMModelMask = 0x3F,
+  kCMModelRGB = 1,
+  kCMModelCMYK = 2,
+  kCMModelHSV = 3,
+  kCMModelHLS = 4,
+  kCMModelYxy = 5,
+  kCMModelXYZ = 6,
+  kCMModelLuv = 7,
+  kCMModelLab = 8,
+  kCMModelGray = 10,
+  kCMModelGamut = 12,
+  kCMModelNamed = 16,
+  kCMModel5Channel = 17,
+  kCMModel6Channel = 18,
+  kCMModel7Channel = 19,
+  kCMModel8Channel = 20,
+
+  /* Packings: how many samples of how many bits make a pixel. */
+  kCMPackMask = 0x3F00,
+  kCMPack16 = 0x0000, /**< 16-bit gray, with or without alpha. */
+  kCMPack555 = 0x0500,
+  kCMPack565 = 0x0600,
+  kCMPack4x8 = 0x0800,
+  kCMPack3x10 = 0x0A00,
+  kCMPack1Bit = 0x0B00,
+  kCMPack2x8 = 0x2000,
+  kCMPack3x8 = 0x2100,
+  kCMPack5x8 = 0x2200,
+  kCMPack6x8 = 0x2300,
+  kCMPack7x8 = 0x2400,
+  kCMPack8x8 = 0x2500,
+  kCMPack1x32 = 0x2700,
+  kCMPack1x8 = 0x2800,
+  kCMPack3x16 = 0x2900,
+  kCMPack4x16 = 0x2A00,
+
+  /* Options. */
+  kCMPixelPremultiplied = 0x40,
+  kCMPixelAlpha = 0x80,
+  kCMPixelAlphaFirst = 0x1000,   /**< Counts as part of the packing. */
+  kCMPixelLittleEndian = 0x4000, /**< Samples of more than 8 bits are big-endian without it. */
+  kCMPixelReversed = 0x8000,     /**< The channels lie in reverse order. */
+  kCMPixelSignedLab = 0x10000,
+  kCMPixelInvertedCMYK = 0x20000,
+  kCMPixelHalfRange = 0x40000, /**< 16-bit samples run from 0 to 32768. */
+
+  /* Common layouts. The number is the bits of one sample; 16-bit samples are big-endian. */
+  kCMLayoutGray8 = kCMModelGray | kCMPack1x8,
+  kCMLayoutGrayAlpha8 = kCMModelGray | kCMPack2x8 | kCMPixelAlpha,
+  kCMLayoutGray16 = kCMModelGray | kCMPack16,
+  kCMLayoutGrayAlpha16 = kCMLayoutGray16 | kCMPixelAlpha,
+  kCMLayoutRGB555 = kCMModelRGB | kCMPack555,
+  kCMLayoutRGB565 = kCMModelRGB | kCMPack565,
+  kCMLayoutRGB8 = kCMModelRGB | kCMPack3x8,
+  kCMLayoutXRGB8 = kCMModelRGB | kCMPack4x8, /**< One byte of each pixel is unused. */
+  kCMLayoutRGBA8 = kCMLayoutXRGB8 | kCMPixelAlpha,
+  kCMLayoutARGB8 = kCMLayoutRGBA8 | kCMPixelAlphaFirst,
+  kCMLayoutBGRA8 = kCMLayoutARGB8 | kCMPixelReversed,
+  kCMLayoutRGB16 = kCMModelRGB | kCMPack3x16,
+  kCMLayoutRGBA16 = kCMModelRGB | kCMPack4x16 | kCMPixelAlpha,
+  kCMLayoutARGB16 = kCMLayoutRGBA16 | kCMPixelAlphaFirst,
+  kCMLayoutCMYK8 = kCMModelCMYK | kCMPack4x8,
+  kCMLayoutCMYK16 = kCMModelCMYK | kCMPack4x16,
+  kCMLayoutLab8 = kCMModelLab | kCMPack3x8,
+  kCMLayoutLab16 = kCMModelLab | kCMPack3x16,
+  kCMLayoutXYZ16 = kCMModelXYZ | kCMPack3x16,
+  kCMLayoutNamed32 = kCMModelNamed | kCMPack1x32,
+  /** One bit a pixel, the first in the top bit of a row's first byte; set when out of gamut. */
+  kCMLayoutGamut = kCMModelGamut | kCMPack1Bit,
+};
+
+/** Describes pixels that the caller owns. */
+typedef struct CMBitmap {
+  void* image; /**< The first byte of the first row. */
+  int32_t width;
+  int32_t height;
+  int32_t rowBytes;  /**< From one row to the next; may be negative. */
+  int32_t pixelSize; /**< In bits; may be more than the layout needs. */
+  CMPixelLayout space;
+  int32_t user1; /**< The caller's; copied along. */
+  int32_t user2;
+} CMBitmap;
+
+/** Flags of a float bitmap. */
+enum LUMIVANE_UNSIGNED {
+  kCMFloatAlpha = 1, /**< An alpha plane follows the colour planes; RGB and gray only. */
+  kCMFloatPremultiplied = 2,
+};
+
+/** Describes float samples that the caller owns, as planes that may be interleaved.
+ *
+ *  Device values, alpha, Y and the chromaticities run from 0 to 1, L* from 0 to 100, hue in
+ * degrees. */
+typedef struct CMFloatBitmap {
+  uint32_t version;   /**< 0. */
+  float* buffers[16]; /**< The first sample of each channel. */
+  uint32_t height;
+  uint32_t width;
+  int32_t rowStride; /**< In floats. */
+  int32_t colStride; /**< In floats. */
+  CMFourCC space;    /**< A kCMSpace constant of at most eight channels. */
+  uint32_t flags;
+} CMFloatBitmap;
+
+#endif /* LUMIVANE_PIXELS_H */

@@ -1,0 +1,41 @@
+/** @file The sequences of profiles that colour worlds and device links are made from. */
+#ifndef LUMIVANE_PROFILE_SETS_H
+#define LUMIVANE_PROFILE_SETS_H
+
+#include "lumivane/base.h"
+#include "lumivane/icc.h"
+
+/** Which of a profile's transforms a step uses. PCS is the profile connection space. */
+enum LUMIVANE_UNSIGNED {
+  kCMTransformDeviceToPCS = 1,
+  kCMTransformPCSToDevice = 2,
+  kCMTransformPCSToPCS = 3,
+};
+
+/** One step of a sequence. */
+typedef struct ConcatProfileSpec {
+  icRenderingIntent renderingIntent;
+  uint32_t transformTag; /**< A kCMTransform constant. */
+  CMProfileRef profile;
+} ConcatProfileSpec;
+
+/** A sequence with an intent and a direction for each step.
+ *  Allocate `offsetof(NCMConcatProfileSet, profileSpecs) + count * sizeof(ConcatProfileSpec)`
+ * bytes. */
+typedef struct NCMConcatProfileSet {
+  CMFourCC cmm;       /**< The CMM to try first, or 0. */
+  uint32_t flags;     /**< kCMFlag constants. */
+  uint32_t flagsMask; /**< Bits not set here come from the first profile's header. */
+  uint32_t count;
+  ConcatProfileSpec profileSpecs[1];
+} NCMConcatProfileSet;
+
+/** A sequence whose intents and flags come from the profiles' headers.
+ *  Allocate `offsetof(CMConcatProfileSet, profiles) + count * sizeof(CMProfileRef)` bytes. */
+typedef struct CMConcatProfileSet {
+  uint16_t keyIndex; /**< The profile whose CMM is a candidate, counted from 0. */
+  uint16_t count;
+  CMProfileRef profiles[1];
+} CMConcatProfileSet;
+
+#endif /* LUMIVANE_PROFILE_SETS_H */

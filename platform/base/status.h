@@ -1,0 +1,63 @@
+// Inside the library a failure is an exception; at the C interface it is a status.
+#pragma once
+
+#include <new>
+#include <stdexcept>
+#include <type_traits>
+
+#include "lumivane/base.h"
+
+namespace lumivane {
+
+struct StatusError {
+  CMStatus status;
+};
+
+[[noreturn]] void Fail(CMStatus status);
+
+// Throws `status` unless it is success.
+inline void Check(CMStatus status) {
+  if (status != kCMSuccess) [[unlikely]]
+    Fail(status);
+}
+
+inline void Require(bool condition, CMStatus otherwise) {
+  if (!condition) [[unlikely]]
+    Fail(otherwise);
+}
+
+// The status that stands for the exception being handled. Only for use in a catch block.
+CMStatus CurrentStatus() noexcept;
+
+// Runs the body of an exported call. `body` returns nothing or a status.
+template <class Body>
+CMStatus Guarded(Body&& body) noexcept {
+  try {
+    if constexpr (std::is_void_v<decltype(body())>) {
+      body();
+      return kCMSuccess;
+    } else {
+      return body();
+    }
+  } catch (...) {
+    return CurrentStatus();
+  }
+}
+
+// The same for a call that answers a value: a failure gives null, false or 0.
+template <class Body>
+auto GuardedValue(Body&& body) noexcept -> decltype(body()) {
+  try {
+    return body();
+  } catch (...) {
+    return {};
+  }
+}
+
+// Fills an out-parameter that the caller may leave out.
+template <class T, class Value>
+void SetIfWanted(T* out, const Value& value) {
+  if (out != nullptr) *out = value;
+}
+
+}  // namespace lumivane

@@ -1,0 +1,13 @@
+# The public headers as a C compiler sees them.
+
+add_executable(c_client interface/c_client.c)
+target_link_libraries(c_client PRIVATE lumivane)
+target_compile_options(c_client PRIVATE -std=c11 -pedantic)
+add_test(NAME Interface.CProgramLinksAndRuns COMMAND c_client)
+
+set(check_sizes ${CMAKE_C_COMPILER} -std=c11 -fsyntax-only -I${PROJECT_SOURCE_DIR}/include
+  ${CMAKE_CURRENT_SOURCE_DIR}/interface/record_sizes.c)
+add_test(NAME Interface.RecordSizesOnThisHost COMMAND ${check_sizes})
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL x86_64)
+  add_test(NAME Interface.RecordSizesOn32BitTarget COMMAND ${check_sizes} -m32 -ffreestanding)
+endif()

@@ -1,0 +1,20 @@
+/* Compiled, not run: callers in other languages rely on these layouts. */
+#include <lumivane/lumivane.h>
+
+#define ALWAYS(fact) _Static_assert(fact, #fact)
+#define ON_32_BITS(fact) _Static_assert(sizeof(void*) != 4 || (fact), #fact)
+
+ALWAYS(sizeof(icHeader) == 128);
+ALWAYS(offsetof(icHeader, profileID) == 84);
+ALWAYS(sizeof(FSSpec) == 70);
+ALWAYS(sizeof(CMProfileLocation) == 258);
+ALWAYS(offsetof(CMProfileLocation, body) == 2);
+ALWAYS(sizeof(CMColor) == 8);
+ALWAYS(sizeof(PXColorTransformParametricConversion) == 52);
+ON_32_BITS(sizeof(CMProcedureLocation) == 8);
+ON_32_BITS(sizeof(CMBufferLocation) == 8);
+ON_32_BITS(sizeof(CMBitmap) == 32);
+ON_32_BITS(sizeof(CMFloatBitmap) == 92);
+ON_32_BITS(sizeof(ConcatProfileSpec) == 12);
+ON_32_BITS(offsetof(NCMConcatProfileSet, profileSpecs) == 16);
+ON_32_BITS(offsetof(CMConcatProfileSet, profiles) == 4);
