@@ -4,11 +4,13 @@
 
 #include "lumivane/base.h"
 #include "lumivane/callbacks.h"
+#include "lumivane/cmm.h"
 #include "lumivane/icc.h"
 #include "lumivane/location.h"
 #include "lumivane/objects.h"
 #include "lumivane/parametric.h"
 #include "lumivane/pixels.h"
 #include "lumivane/profile_sets.h"
+#include "lumivane/worlds.h"
 
 #endif /* LUMIVANE_LUMIVANE_H */

@@ -36,6 +36,7 @@ enum LUMIVANE_UNSIGNED {
   kPXTypeFunction = 7,
   kPXTypeProfile = 8,
   kPXTypeColorWorld = 9,
+  kPXTypeNull = 10,
 };
 
 /** Adds a reference and answers `object`, which may be NULL. */
@@ -51,6 +52,9 @@ LUMIVANE_API PXTypeID PXTypeOf(PXObjectRef object);
 LUMIVANE_API CMBoolean PXSameValue(PXObjectRef first, PXObjectRef second);
 /** A text about `object`, for debugging. */
 LUMIVANE_API PXStringRef PXCopyDebugText(PXObjectRef object);
+
+/** The one object that stands for "no value" where NULL cannot be stored. It never ends. */
+LUMIVANE_API PXObjectRef PXNullObject(void);
 
 /** A string of the NUL-terminated `text`; bytes that are not UTF-8 become U+FFFD. */
 LUMIVANE_API PXStringRef PXStringFromUTF8(const char* text);

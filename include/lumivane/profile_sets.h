@@ -5,12 +5,20 @@
 #include "lumivane/base.h"
 #include "lumivane/icc.h"
 
-/** Which of a profile's transforms a step uses. PCS is the profile connection space. */
+/** Which of a profile's transforms a step uses. PCS is the profile connection space.
+ *
+ *  A link and an abstract profile have one transform, which is used whatever the tag says; give a
+ *  link kCMTransformDeviceToPCS, so that the world's ends are the link's. The device side of a
+ *  named-colour profile at an end of the set is the index of a colour; such a profile alone turns
+ *  indices into its device values. */
 enum LUMIVANE_UNSIGNED {
   kCMTransformDeviceToPCS = 1,
   kCMTransformPCSToDevice = 2,
-  kCMTransformPCSToPCS = 3,
+  kCMTransformPCSToPCS = 3, /**< To the device and back, as for a proof. */
 };
+
+/** As a step's intent: the one in the profile's header. */
+#define kCMIntentFromProfile UINT32_C(0xFFFFFFFF)
 
 /** One step of a sequence. */
 typedef struct ConcatProfileSpec {

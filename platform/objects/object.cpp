@@ -1,9 +1,24 @@
 #include "platform/objects/object.h"
 
+#include "platform/base/immortal.h"
 #include "platform/base/status.h"
 #include "platform/objects/values.h"
 
 using namespace lumivane;
+
+namespace {
+
+struct NullObject final : Object {
+  NullObject() : Object(kPXTypeNull) {}
+  std::string DebugText() const override { return "<null>"; }
+};
+
+}  // namespace
+
+PXObjectRef PXNullObject() {
+  static Immortal<NullObject> object;
+  return &*object;
+}
 
 PXObjectRef PXRetain(PXObjectRef object) {
   if (object != nullptr) Object::FromHandle(object)->Retain();
