@@ -3,8 +3,10 @@
 #define LUMIVANE_LUMIVANE_H
 
 #include "lumivane/base.h"
+#include "lumivane/bundles.h"
 #include "lumivane/callbacks.h"
 #include "lumivane/cmm.h"
+#include "lumivane/files.h"
 #include "lumivane/icc.h"
 #include "lumivane/location.h"
 #include "lumivane/objects.h"

@@ -1,0 +1,60 @@
+// Plug-in bundles (see lumivane/bundles.h).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lumivane/bundles.h"
+#include "lumivane/files.h"
+
+namespace lumivane {
+
+// Any thread may use a bundle. Code that has been loaded is never unloaded.
+class Bundle {
+ public:
+  using Texts = std::map<std::string, std::string, std::less<>>;
+
+  Bundle(std::string folder, Texts texts, uint32_t version);
+
+  // Null unless the folder has a manifest that can be read.
+  static std::shared_ptr<Bundle> Open(const std::string& folder);
+
+  uint32_t Version() const { return version_; }
+  // Both are 0 when the manifest has none.
+  CMFourCC PackageType() const { return FourCharacters(kPXBundleTypeKey); }
+  CMFourCC Signature() const { return FourCharacters(kPXBundleSignatureKey); }
+  // The UTF-8 text under a key of the manifest.
+  std::optional<std::string> Text(std::string_view key) const;
+
+  // Whether the code is loaded now.
+  bool Load() { return Code() != nullptr; }
+  // Loads the code if need be. Null when that fails, or it has no such function.
+  void* FindFunction(const char* name);
+
+ private:
+  CMFourCC FourCharacters(std::string_view key) const;
+  void* Code();
+  std::optional<std::string> ExecutablePath() const;
+
+  std::string folder_;
+  Texts texts_;
+  uint32_t version_;
+  std::mutex mutex_;
+  void* code_ = nullptr;
+};
+
+inline constexpr std::string_view kCMMFolder = "Lumivane/CMMs";
+inline constexpr std::string_view kImagePluginFolder = "Lumivane/Scripting";
+
+// The bundles in a subfolder of a domain's library folder, in the order of their names.
+std::vector<std::shared_ptr<Bundle>> FindBundles(PXFolderDomain domain, std::string_view subfolder);
+
+// The library's own bundle, the system's Lumivane folder. Null unless it was given a manifest.
+std::shared_ptr<Bundle> FrameworkBundle();
+
+}  // namespace lumivane

@@ -1,0 +1,40 @@
+// Rewriting a file so that it is always whole, old or new.
+#pragma once
+
+#include <string>
+
+#include "platform/files/file.h"
+
+namespace lumivane {
+
+// The new contents are written to a hidden draft beside the file, which takes its place on Commit.
+// Symbolic links to the file, its permissions and its attributes are kept. Where the folder allows
+// no such exchange, Commit writes over the file, and puts the old contents back if that fails.
+class FileReplacement {
+ public:
+  // A file that exists must be a regular one that the user may write; one that does not gets
+  // `mode`.
+  explicit FileReplacement(const std::string& path, mode_t mode = kDefaultFileMode);
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+  // Without Commit, the file stays as it was.
+  ~FileReplacement();
+
+  // Empty at first; open for reading and writing.
+  const File& Draft() const { return draft_; }
+
+  void Commit();
+
+ private:
+  std::string target_;
+  File old_;               // Not open when the file is new.
+  std::string draftPath_;  // Empty when the draft has no name to be removed.
+  File draft_;
+};
+
+void ReplaceFile(const std::string& path, ByteView contents, mode_t mode = kDefaultFileMode);
+
+// Gives `path` the contents of the file `source`, in the same way. `source` may be gone afterwards.
+void ReplaceFileWith(const std::string& path, const std::string& source);
+
+}  // namespace lumivane

@@ -1,0 +1,52 @@
+// The well-known folders. Paths are absolute and have no final slash; unless a comment says so, the
+// folder may not exist. LUMIVANE_ROOT=DIR moves them all into a private world:
+//   DIR/system (only if it exists), DIR/local, DIR/network, DIR/user   the library folders
+//   DIR/caches, DIR/preferences/user, DIR/preferences/shared, DIR/tmp
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+#include "lumivane/files.h"
+
+namespace lumivane {
+
+// From the most personal to the most general.
+inline constexpr PXFolderDomain kAllDomains[] = {kPXUserDomain, kPXLocalDomain, kPXNetworkDomain,
+                                                 kPXSystemDomain};
+
+// The folder that LUMIVANE_ROOT names, if it is set.
+std::optional<std::string> PrivateRoot();
+
+// An unknown domain throws kCMBadParameter.
+std::string LibraryFolder(PXFolderDomain domain);
+// Lumivane/Profiles of the library folder.
+std::string ProfilesFolder(PXFolderDomain domain);
+// The same, but it exists: a missing one is made if `create`, and else throws kCMFileNotFound.
+std::string FindProfilesFolder(PXFolderDomain domain, bool create);
+
+// $XDG_CACHE_HOME itself.
+std::string CachesFolder();
+// $XDG_CONFIG_HOME/Lumivane, and /var/lib/Lumivane/Preferences.
+std::string UserPreferencesFolder();
+std::string SharedPreferencesFolder();
+
+// /tmp, which all users share. It exists.
+std::string SharedTemporaryFolder();
+// A folder for the user alone, whose files may have names that others can guess. It exists.
+std::string TemporaryItemsFolder();
+// That one if it is on the file system of the existing `folder`, else `folder` itself.
+std::string TemporaryItemsFolderNear(const std::string& folder);
+
+// Makes the folder and those on the way to it, with `mode` less the umask.
+inline constexpr mode_t kDefaultFolderMode = 0777;
+void MakeFolders(const std::string& path, mode_t mode = kDefaultFolderMode);
+
+// Whether `path` is a real folder of the user's that nobody else can write.
+bool IsPrivateFolder(const std::string& path);
+// The same, after trying to make it.
+bool MakePrivateFolder(const std::string& path);
+
+}  // namespace lumivane
