@@ -78,7 +78,7 @@ ProfileBuilder Press() {
     return EncodeLab(press::Print({v[0], v[1], v[2], v[3]}), LabEncoding::kLegacy);
   };
   const Bytes toLab = Lut16Tag({4, 3, kInkGridPoints, print});
-  const Bytes pleasing = SeparationTable(press::Print(press::Separate({0, 0, 0}))[0]);
+  const Bytes pleasing = SeparationTable(press::kBlackLightness);
 
   ProfileBuilder profile(kCMClassOutput, kCMSpaceCMYK, kCMSpaceLab);
   profile.Set(kCMTagAToB0, toLab).Set(kCMTagAToB1, toLab).Set(kCMTagAToB2, toLab);

@@ -100,8 +100,9 @@ Vector3 Print(const Inks& inks) {
   return icc::XYZToLab({x * x, y * y, z * z});
 }
 
-Inks Separate(const Vector3& lab) {
+Inks Separate(Vector3 lab) {
   constexpr int kSteps = 30;
+  lab[0] = std::max(lab[0], kBlackLightness);
   const auto cost = [&](const Inks& inks) {
     const Errors errors = ErrorsOf(inks, lab);
     return Dot(errors, errors);
