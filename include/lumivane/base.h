@@ -47,6 +47,7 @@ enum {
 
 /** Statuses of files. */
 enum {
+  kCMShortWrite = -20,
   kCMDiskFull = -34,
   kCMIOFailure = -36,
   kCMBadFileName = -37,
@@ -63,7 +64,8 @@ enum {
   kCMNullHandle = -109,
   kCMBadAddress = -110,
   kCMStorageTooSmall = -114,
-  kCMDamagedHandle = -115
+  kCMDamagedHandle = -115,
+  kCMBufferTooSmall = -116
 };
 
 /** Statuses of profiles. */
@@ -104,6 +106,7 @@ enum {
 
 /** Statuses of devices and preferences. */
 enum {
+  kCMNoSuchPreference = -192,
   kCMNoDeviceDatabase = -4227,
   kCMDeviceAlreadyRegistered = -4228,
   kCMDeviceNotRegistered = -4229,
