@@ -26,12 +26,6 @@ enum {
   kPXUserDomain = 0x8005     /**< $XDG_DATA_HOME, normally ~/.local/share */
 };
 
-/** What the profile files that the library makes are marked with. */
-enum LUMIVANE_UNSIGNED {
-  kPXProfileFileType = LUMIVANE_FOURCC('p', 'r', 'o', 'f'),
-  kPXLumivaneCreator = LUMIVANE_FOURCC('l', 'm', 'v', 'n')
-};
-
 /** A capacity that holds every path. */
 enum { kPXPathCapacity = 4096 };
 

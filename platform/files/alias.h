@@ -1,10 +1,13 @@
 // Aliases, which are symbolic links.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace lumivane {
 
+// The target as the alias holds it; nothing when `path` is no alias.
+std::optional<std::string> ReadAlias(const std::string& path);
 bool IsAlias(const std::string& path);
 
 // The end of the chain of aliases that begins at `path`, whether or not anything is there: `path`

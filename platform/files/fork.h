@@ -30,7 +30,6 @@ class Fork {
 
   const FSSpec& Spec() const { return spec_; }
   uint64_t Size() const;
-  bool IsSameAs(const Fork& other) const;
 
   void Resize(uint64_t size);
   // A position past the end leaves the mark there, and throws kCMEndOfData.

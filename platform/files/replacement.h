@@ -26,6 +26,8 @@ class FileReplacement {
   void Commit();
 
  private:
+  bool CreateDraftBeside(mode_t mode);
+
   std::string target_;
   File old_;               // Not open when the file is new.
   std::string draftPath_;  // Empty when the draft has no name to be removed.

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "lumivane/files.h"
 
@@ -39,6 +40,9 @@ std::string SharedTemporaryFolder();
 std::string TemporaryItemsFolder();
 // That one if it is on the file system of the existing `folder`, else `folder` itself.
 std::string TemporaryItemsFolderNear(const std::string& folder);
+
+// Where the numbers of file specifications may be noted, the better place first.
+std::vector<std::string> NameTableFolders();
 
 // Makes the folder and those on the way to it, with `mode` less the umask.
 inline constexpr mode_t kDefaultFolderMode = 0777;

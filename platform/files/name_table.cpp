@@ -1,0 +1,106 @@
+#include "platform/files/name_table.h"
+
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/md5.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <map>
+#include <mutex>
+
+#include "platform/base/bytes.h"
+#include "platform/base/immortal.h"
+#include "platform/base/status.h"
+#include "platform/files/alias.h"
+#include "platform/files/path.h"
+#include "platform/folders/folders.h"
+
+namespace lumivane {
+namespace {
+
+constexpr uint8_t kSeriesLength = 8;
+constexpr int kSpareBits = 16;
+
+NameNumber NumberInSeries(const std::string& text, uint8_t index) {
+  MD5_CTX context;
+  MD5_Init(&context);
+  MD5_Update(&context, &index, sizeof index);
+  MD5_Update(&context, text.data(), text.size());
+  uint8_t digest[MD5_DIGEST_LENGTH];
+  MD5_Final(digest, &context);
+  return LoadBigEndian<uint64_t>(digest) >> kSpareBits;
+}
+
+bool IsInSeries(NameNumber number, const std::string& text) {
+  for (uint8_t index = 0; index < kSeriesLength; ++index) {
+    if (NumberInSeries(text, index) == number) return true;
+  }
+  return false;
+}
+
+// What this process has learnt, which outlasts a cleaning of the folder.
+class KnownNames {
+ public:
+  static KnownNames& Shared() {
+    static Immortal<KnownNames> names;
+    return *names;
+  }
+
+  std::optional<std::string> Find(NameNumber number) {
+    const std::scoped_lock lock(mutex_);
+    const auto found = texts_.find(number);
+    if (found == texts_.end()) return std::nullopt;
+    return found->second;
+  }
+
+  // False when the number stands for another text.
+  bool Add(NameNumber number, const std::string& text) {
+    const std::scoped_lock lock(mutex_);
+    return texts_.try_emplace(number, text).first->second == text;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<NameNumber, std::string> texts_;
+};
+
+// False when the table gives the number to another text.
+bool Claim(const std::string& table, NameNumber number, const std::string& text) {
+  const std::string entry = JoinPath(table, NameNumberText(number));
+  std::optional<std::string> holder = ReadAlias(entry);
+  if (!holder && symlink(text.c_str(), entry.c_str()) < 0) holder = ReadAlias(entry);
+  return !holder || *holder == text;
+}
+
+}  // namespace
+
+NameNumber RegisterName(const std::string& text) {
+  const std::vector<std::string> tables = NameTableFolders();
+  const auto table = std::ranges::find_if(tables, MakePrivateFolder);
+  for (uint8_t index = 0; index < kSeriesLength; ++index) {
+    const NameNumber number = NumberInSeries(text, index);
+    if (table != tables.end() && !Claim(*table, number, text)) continue;
+    if (KnownNames::Shared().Add(number, text)) return number;
+  }
+  Fail(kCMBadFileName);
+}
+
+std::optional<std::string> FindName(NameNumber number) {
+  if (std::optional<std::string> known = KnownNames::Shared().Find(number)) return known;
+  for (const std::string& table : NameTableFolders()) {
+    if (!IsPrivateFolder(table)) continue;
+    std::optional<std::string> text = ReadAlias(JoinPath(table, NameNumberText(number)));
+    if (text && IsInSeries(number, *text) && KnownNames::Shared().Add(number, *text)) return text;
+  }
+  return std::nullopt;
+}
+
+std::string NameNumberText(NameNumber number) {
+  char text[2 * sizeof number + 1];
+  std::snprintf(text, sizeof text, "%0*" PRIx64, int{kNameNumberDigits}, number);
+  return text;
+}
+
+}  // namespace lumivane

@@ -1,0 +1,27 @@
+// Gives texts that do not fit into a file specification (folders' paths, long names) a number.
+//
+// The number is a digest of the text, so processes agree on it without asking one another. The way
+// back is a symbolic link, named by the number, in a folder that only the user can write: making a
+// link is atomic, and needs no lock. When two texts meet on one number, the later takes the next
+// of its own series of digests.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace lumivane {
+
+// Has 48 bits.
+using NameNumber = uint64_t;
+inline constexpr size_t kNameNumberDigits = 12;
+
+// Where no folder can be written, the number is good in this process only.
+NameNumber RegisterName(const std::string& text);
+
+std::optional<std::string> FindName(NameNumber number);
+
+// In kNameNumberDigits hexadecimal digits.
+std::string NameNumberText(NameNumber number);
+
+}  // namespace lumivane

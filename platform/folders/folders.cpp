@@ -1,0 +1,202 @@
+#include "platform/folders/folders.h"
+
+#include <dlfcn.h>
+#include <link.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/base/immortal.h"
+#include "platform/base/status.h"
+#include "platform/files/catalog.h"
+#include "platform/files/file.h"
+#include "platform/files/path.h"
+
+namespace lumivane {
+namespace {
+
+constexpr char kLocalLibrary[] = "/var/lib";
+constexpr char kNetworkLibrary[] = "/net/lib";
+// The home of a user who has none, by the distribution's convention.
+constexpr char kNoHome[] = "/nonexistent";
+constexpr mode_t kPrivateFolderMode = 0700;
+constexpr mode_t kSharedFolderMode = 01777;
+constexpr size_t kUserRecordSize = 16 * 1024;
+
+std::string WithoutFinalSlashes(std::string path) {
+  while (path.size() > 1 && path.ends_with('/')) path.pop_back();
+  return path;
+}
+
+// Relative paths do not count: they would mean another folder in every process.
+std::optional<std::string> FolderInEnvironment(const char* variable) {
+  const char* value = secure_getenv(variable);
+  if (value == nullptr || value[0] != '/') return std::nullopt;
+  return WithoutFinalSlashes(value);
+}
+
+std::string HomeFolder() {
+  if (std::optional<std::string> home = FolderInEnvironment("HOME")) return *home;
+  std::vector<char> texts(kUserRecordSize);
+  passwd user{};
+  passwd* found = nullptr;
+  getpwuid_r(geteuid(), &user, texts.data(), texts.size(), &found);
+  return found != nullptr && user.pw_dir[0] == '/' ? user.pw_dir : kNoHome;
+}
+
+std::string UserFolder(const char* variable, std::string_view belowHome) {
+  if (std::optional<std::string> folder = FolderInEnvironment(variable)) return *folder;
+  return JoinPath(HomeFolder(), belowHome);
+}
+
+// The folder of the shared library, or of the program that this code was linked into.
+std::string FindCodeFolder() {
+  Dl_info info{};
+  link_map* module = nullptr;
+  dladdr1(kLocalLibrary, &info, reinterpret_cast<void**>(&module), RTLD_DL_LINKMAP);
+  if (module == nullptr || module->l_name[0] == '\0') {
+    return FolderOfPath(CanonicalPath("/proc/self/exe"));
+  }
+  // A library may have been loaded by a relative path, and the process may have moved since; the
+  // loader has kept the absolute one.
+  char origin[kPXPathCapacity];
+  if (module->l_name[0] != '/' && dlinfo(module, RTLD_DI_ORIGIN, origin) == 0) {
+    return FolderOfPath(CanonicalPath(JoinPath(origin, NameOfPath(module->l_name))));
+  }
+  return FolderOfPath(CanonicalPath(module->l_name));
+}
+
+std::string SystemLibraryFolder(const std::optional<std::string>& root) {
+  if (root && IsFolder(*root + "/system")) return *root + "/system";
+  static Immortal<std::string> folder(FindCodeFolder());
+  return *folder;
+}
+
+std::string UserSuffix() { return "-" + std::to_string(geteuid()); }
+
+dev_t DeviceOf(const std::string& path) {
+  struct stat status {};
+  CheckSystemCall(stat(path.c_str(), &status));
+  return status.st_dev;
+}
+
+// False leaves the reason in errno.
+bool TryMakeFolders(const std::string& path, mode_t mode) {
+  if (mkdir(path.c_str(), mode) == 0) return true;
+  if (errno == ENOENT && FolderOfPath(path) != path && TryMakeFolders(FolderOfPath(path), mode) &&
+      mkdir(path.c_str(), mode) == 0) {
+    return true;
+  }
+  return errno == EEXIST && IsFolder(path);
+}
+
+// For the user alone. Whoever takes the name in the shared folder first only forces the second
+// choice on us.
+std::optional<std::string> FindTemporaryItemsFolder() {
+  std::string folder = SharedTemporaryFolder() + "/lumivane-items" + UserSuffix();
+  if (MakePrivateFolder(folder)) return folder;
+  folder = CachesFolder() + "/Lumivane/Temporary Items";
+  if (MakePrivateFolder(folder)) return folder;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> PrivateRoot() {
+  const char* root = secure_getenv("LUMIVANE_ROOT");
+  if (root == nullptr || root[0] == '\0') return std::nullopt;
+  return root[0] == '/' ? WithoutFinalSlashes(root) : CanonicalPath(root);
+}
+
+std::string LibraryFolder(PXFolderDomain domain) {
+  const std::optional<std::string> root = PrivateRoot();
+  switch (domain) {
+    case kPXSystemDomain:
+      return SystemLibraryFolder(root);
+    case kPXLocalDomain:
+      return root ? *root + "/local" : kLocalLibrary;
+    case kPXNetworkDomain:
+      return root ? *root + "/network" : kNetworkLibrary;
+    case kPXUserDomain:
+      return root ? *root + "/user" : UserFolder("XDG_DATA_HOME", ".local/share");
+    default:
+      Fail(kCMBadParameter);
+  }
+}
+
+std::string ProfilesFolder(PXFolderDomain domain) {
+  return JoinPath(LibraryFolder(domain), "Lumivane/Profiles");
+}
+
+std::string FindProfilesFolder(PXFolderDomain domain, bool create) {
+  std::string folder = ProfilesFolder(domain);
+  if (!IsFolder(folder)) {
+    Require(create, kCMFileNotFound);
+    MakeFolders(folder);
+  }
+  return folder;
+}
+
+std::string CachesFolder() {
+  const std::optional<std::string> root = PrivateRoot();
+  return root ? *root + "/caches" : UserFolder("XDG_CACHE_HOME", ".cache");
+}
+
+std::string UserPreferencesFolder() {
+  const std::optional<std::string> root = PrivateRoot();
+  return root ? *root + "/preferences/user"
+              : JoinPath(UserFolder("XDG_CONFIG_HOME", ".config"), "Lumivane");
+}
+
+std::string SharedPreferencesFolder() {
+  const std::optional<std::string> root = PrivateRoot();
+  return root ? *root + "/preferences/shared" : JoinPath(kLocalLibrary, "Lumivane/Preferences");
+}
+
+std::string SharedTemporaryFolder() {
+  const std::optional<std::string> root = PrivateRoot();
+  if (!root) return "/tmp";
+  std::string folder = *root + "/tmp";
+  if (!IsFolder(folder)) {
+    if (!TryMakeFolders(folder, kDefaultFolderMode)) return "/tmp";
+    chmod(folder.c_str(), kSharedFolderMode);
+  }
+  return folder;
+}
+
+std::string TemporaryItemsFolder() {
+  std::optional<std::string> folder = FindTemporaryItemsFolder();
+  if (!folder) Fail(kCMAccessRefused);
+  return *folder;
+}
+
+std::string TemporaryItemsFolderNear(const std::string& folder) {
+  const dev_t device = DeviceOf(folder);
+  const std::optional<std::string> items = FindTemporaryItemsFolder();
+  return items && DeviceOf(*items) == device ? *items : folder;
+}
+
+std::vector<std::string> NameTableFolders() {
+  // The first depends on no variable in which the user's processes may differ, and outlasts a boot.
+  const std::string shared = PrivateRoot() ? SharedTemporaryFolder() : "/var/tmp";
+  return {shared + "/lumivane-names" + UserSuffix(), CachesFolder() + "/Lumivane/Names"};
+}
+
+void MakeFolders(const std::string& path, mode_t mode) {
+  if (!TryMakeFolders(path, mode)) Fail(StatusFromErrno(errno));
+}
+
+bool IsPrivateFolder(const std::string& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+         status.st_uid == geteuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool MakePrivateFolder(const std::string& path) {
+  return IsPrivateFolder(path) ||
+         (TryMakeFolders(path, kPrivateFolderMode) && IsPrivateFolder(path));
+}
+
+}  // namespace lumivane
