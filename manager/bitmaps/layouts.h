@@ -1,0 +1,61 @@
+// What the manager knows of pixel layouts. A question without an answer throws kCMBadParameter.
+#pragma once
+
+#include <optional>
+
+#include "lumivane/icc.h"
+#include "lumivane/pixels.h"
+
+namespace lumivane {
+
+inline constexpr int32_t kBitsPerByte = 8;
+inline constexpr int32_t kColorListPixelSize = sizeof(CMColor) * kBitsPerByte;
+
+// Layouts that pixels.h has no name for.
+inline constexpr CMPixelLayout kLayoutXYZ8 = kCMModelXYZ | kCMPack3x8;
+inline constexpr CMPixelLayout kLayoutXYZ10 = kCMModelXYZ | kCMPack3x10;
+inline constexpr CMPixelLayout kLayoutLab10 = kCMModelLab | kCMPack3x10;
+inline constexpr CMPixelLayout kLayoutRGBX16 = kCMModelRGB | kCMPack4x16;
+inline constexpr CMPixelLayout kLayoutLabX16 = kCMModelLab | kCMPack4x16;
+
+constexpr uint32_t ModelOf(CMPixelLayout layout) { return layout & kCMModelMask; }
+// Wherever alpha lies.
+constexpr uint32_t PackingOf(CMPixelLayout layout) {
+  return layout & kCMPackMask & ~kCMPixelAlphaFirst;
+}
+constexpr bool HasAlpha(CMPixelLayout layout) { return (layout & kCMPixelAlpha) != 0; }
+
+// Clears the options that every layout may carry.
+constexpr CMPixelLayout WithoutModifiers(CMPixelLayout layout) {
+  return layout & ~(kCMPixelReversed | kCMPixelSignedLab | kCMPixelInvertedCMYK);
+}
+
+// The bits that a pixel needs; nothing for a layout that callers may not use.
+std::optional<int32_t> AcceptedPixelSize(CMPixelLayout layout);
+int32_t GetPixelSizeFromSpace(CMPixelLayout layout);
+
+// The same for the layouts that the mover serves: the accepted ones and those of colour lists.
+std::optional<int32_t> MovablePixelSize(CMPixelLayout layout);
+
+// Has pixels, and a layout that callers may use.
+bool ValidCMBitmap(const CMBitmap& bitmap);
+
+// Alpha counts, and so does the unused byte of kCMLayoutXRGB8.
+uint32_t GetChannelCountFromSpace(CMPixelLayout layout);
+// In bits; 5 for both 16-bit RGB pixels.
+int32_t GetChannelSizeFromSpace(CMPixelLayout layout);
+
+// The colour space of a layout's pixels; 0 for Yxy, Luv and gamut results, which have none.
+CMFourCC DataOfSpace(CMPixelLayout layout);
+CMFourCC GetDataFromSpace(CMPixelLayout layout);
+
+// Whether two signatures name one colour space.
+bool EquivData(CMFourCC data, CMFourCC space);
+
+// The one layout of a space of five to eight channels; nothing for any other space.
+std::optional<CMPixelLayout> MultichannelLayout(CMFourCC space);
+
+// Describes a CMColor of the space as a pixel. Only RGB and gray have room for alpha.
+CMPixelLayout GetSpaceForCMColor(CMFourCC data, bool withAlpha = false);
+
+}  // namespace lumivane
