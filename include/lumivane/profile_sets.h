@@ -7,10 +7,8 @@
 
 /** Which of a profile's transforms a step uses. PCS is the profile connection space.
  *
- *  A link and an abstract profile have one transform, which is used whatever the tag says; give a
- *  link kCMTransformDeviceToPCS, so that the world's ends are the link's. The device side of a
- *  named-colour profile at an end of the set is the index of a colour; such a profile alone turns
- *  indices into its device values. */
+ *  A link and an abstract profile have one transform, which is used whatever the tag says. The
+ *  device side of a named-colour profile at an end of the set is the index of a colour. */
 enum LUMIVANE_UNSIGNED {
   kCMTransformDeviceToPCS = 1,
   kCMTransformPCSToDevice = 2,

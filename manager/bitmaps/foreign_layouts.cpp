@@ -40,7 +40,8 @@ CMPixelLayout PlainLayout(uint32_t modelAndAlpha, bool deep) {
 }
 
 CMPixelLayout PlainLayoutOf(const CMBitmap& bitmap) {
-  return PlainLayout(bitmap.space & kModelAndAlphaMask, IsDeep(GetChannelSizeFromSpace(bitmap.space)));
+  return PlainLayout(bitmap.space & kModelAndAlphaMask,
+                     IsDeep(GetChannelSizeFromSpace(bitmap.space)));
 }
 
 CMPixelLayout PSLayout(CMPixelLayout plain) {
@@ -163,8 +164,9 @@ CMPixelLayout GetSpaceFromData(CMFourCC data, uint32_t version, bool alpha, int3
 CMBitmap GetPSBitmapFromBitmap(const CMBitmap& source, int32_t extraChannels) {
   const CMPixelLayout layout = PSLayout(PlainLayoutOf(source));
   return Redescribe(source, layout,
-                    extraChannels == kOwnExtraChannels ? GetPixelSizeFromSpace(layout)
-                                                       : PixelSizeWithExtras(layout, extraChannels));
+                    extraChannels == kOwnExtraChannels
+                        ? GetPixelSizeFromSpace(layout)
+                        : PixelSizeWithExtras(layout, extraChannels));
 }
 
 CMBitmap GetTFBitmapFromBitmap(const CMBitmap& source, int32_t extraChannels) {

@@ -10,7 +10,13 @@ namespace lumivane {
 enum class PSMode : uint16_t { kGray = 1, kRGB = 3, kCMYK = 4, kMultichannel = 7, kLab = 9 };
 
 // The photometric interpretation.
-enum class TFMode : uint32_t { kWhiteIsZero = 0, kBlackIsZero = 1, kRGB = 2, kSeparated = 5, kLab = 8 };
+enum class TFMode : uint32_t {
+  kWhiteIsZero = 0,
+  kBlackIsZero = 1,
+  kRGB = 2,
+  kSeparated = 5,
+  kLab = 8
+};
 
 struct TFPixel {
   TFMode mode;

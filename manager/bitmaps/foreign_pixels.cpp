@@ -41,7 +41,8 @@ void SetBitmapPixel(const CMBitmap& bitmap, int32_t x, int32_t y, const CMColor&
 }
 
 void MoveBitmapAlphas(const CMBitmap& source, const CMBitmap& destination, int32_t alphaBits) {
-  const int32_t bytes = std::min({alphaBits, source.pixelSize, destination.pixelSize}) / kBitsPerByte;
+  const int32_t bytes =
+      std::min({alphaBits, source.pixelSize, destination.pixelSize}) / kBitsPerByte;
   if (bytes <= 0) return;
   const int32_t sourceOffset = source.pixelSize / kBitsPerByte - bytes;
   const int32_t destinationOffset = destination.pixelSize / kBitsPerByte - bytes;

@@ -90,7 +90,8 @@ const DataSpace* FindDataSpace(CMFourCC space) {
 
 std::optional<int32_t> AcceptedPixelSize(CMPixelLayout layout) {
   for (const AcceptedLayout& accepted : kAcceptedLayouts) {
-    if ((WithoutModifiers(layout) & ~accepted.options) == accepted.layout) return accepted.pixelSize;
+    if ((WithoutModifiers(layout) & ~accepted.options) == accepted.layout)
+      return accepted.pixelSize;
   }
   return std::nullopt;
 }

@@ -41,7 +41,8 @@ std::optional<CMStatus> OfferMatchToCMM(const BitmapJob& job, CMBitmap* destinat
   // written to would convert those pixels twice.
   const bool sourceAtRisk = !IsBuiltIn(cmm) && Overlap(job.source, job.destination);
   const size_t before = sourceAtRisk ? Fingerprint(job.source) : 0;
-  const CMStatus status = CallCMMMatchBitmap(cmm, &job.source, job.progress, job.refCon, destination);
+  const CMStatus status =
+      CallCMMMatchBitmap(cmm, &job.source, job.progress, job.refCon, destination);
   if (IsFinal(cmm, status) || (sourceAtRisk && Fingerprint(job.source) != before)) return status;
   return std::nullopt;
 }

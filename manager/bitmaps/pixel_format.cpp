@@ -106,9 +106,11 @@ CMColor PixelFormat::Unpack(const uint8_t* pixel) const {
         return Has(kCMPixelHalfRange) ? FromHalfRange(sample) : sample;
       });
     case Family::k555:  // three copies of the sample, and a last bit of 0
-      return MakeColor(3, [&](uint32_t i) { return k555Fields[i].Widen(LoadWord<uint16_t>(pixel)) & ~1; });
+      return MakeColor(
+          3, [&](uint32_t i) { return k555Fields[i].Widen(LoadWord<uint16_t>(pixel)) & ~1; });
     case Family::k565:
-      return MakeColor(3, [&](uint32_t i) { return k565Fields[i].Widen(LoadWord<uint16_t>(pixel)); });
+      return MakeColor(3,
+                       [&](uint32_t i) { return k565Fields[i].Widen(LoadWord<uint16_t>(pixel)); });
     case Family::k10Bits:  // only the top eight bits are read
       return MakeColor(3, [&](uint32_t i) {
         return WidenByte(k10BitFields[i].Read(LoadWord<uint32_t>(pixel)) >> 8);

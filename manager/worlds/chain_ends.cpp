@@ -1,0 +1,52 @@
+#include "manager/worlds/chain_ends.h"
+
+#include "lumivane/defaults.h"
+#include "manager/profile/profile.h"
+#include "platform/base/status.h"
+
+namespace lumivane {
+namespace {
+
+ChainEnd EndOf(const icHeader& header, bool deviceSide) {
+  if (!deviceSide) return {header.connectionSpace, true};
+  if (header.deviceClass == kCMClassNamedColor) return {kCMClassNamedColor, false};
+  return {header.dataSpace, header.deviceClass == kCMClassAbstract};
+}
+
+}  // namespace
+
+ChainEnds GetInputOutputSpaces(CMProfileRef first, uint32_t firstTransform, CMProfileRef last,
+                               uint32_t lastTransform) {
+  const icHeader input = ReadHeader(first);
+  const icHeader output = ReadHeader(last);
+  ChainEnds ends = {EndOf(input, firstTransform == kCMTransformDeviceToPCS),
+                    EndOf(output, lastTransform == kCMTransformPCSToDevice)};
+  // A link runs one way, whatever its step says.
+  if (input.deviceClass == kCMClassLink) ends.input = {input.dataSpace, false};
+  if (output.deviceClass == kCMClassLink) ends.output = {output.connectionSpace, false};
+  return ends;
+}
+
+CompletedSet::CompletedSet(const NCMConcatProfileSet& set, const ChainEnds& ends) {
+  *Set() = set;
+  Set()->count = 0;
+  if (ends.input.needsDefault) {
+    AppendDefault(ends.input.space, kCMTransformDeviceToPCS, inputDefault_);
+  }
+  Append(set.profileSpecs[0]);
+  if (ends.output.needsDefault) {
+    AppendDefault(ends.output.space, kCMTransformPCSToDevice, outputDefault_);
+  }
+}
+
+void CompletedSet::Append(const ConcatProfileSpec& step) {
+  std::byte* steps = storage_ + offsetof(NCMConcatProfileSet, profileSpecs);
+  Store(steps + Set()->count++ * sizeof step, step);
+}
+
+void CompletedSet::AppendDefault(CMFourCC space, uint32_t transform, Ref<CMProfile>& owner) {
+  Check(CMGetDefaultProfileBySpace(space, owner.Out()));
+  Append({kCMIntentPerceptual, transform, owner.get()});
+}
+
+}  // namespace lumivane
