@@ -9,6 +9,24 @@
 #include "platform/base/immortal.h"
 #include "platform/base/unicode.h"
 
+// Weak until they are written, so that the library still loads.
+namespace lumivane::cmm {
+[[gnu::weak]] decltype(CMMOpen) CMMOpen;
+[[gnu::weak]] decltype(CMMClose) CMMClose;
+[[gnu::weak]] decltype(NCMMInit) NCMMInit;
+[[gnu::weak]] decltype(CMMMatchColors) CMMMatchColors;
+[[gnu::weak]] decltype(CMMCheckColors) CMMCheckColors;
+[[gnu::weak]] decltype(CMMValidateProfile) CMMValidateProfile;
+[[gnu::weak]] decltype(CMMMatchBitmap) CMMMatchBitmap;
+[[gnu::weak]] decltype(CMMCheckBitmap) CMMCheckBitmap;
+[[gnu::weak]] decltype(CMMConcatInit) CMMConcatInit;
+[[gnu::weak]] decltype(CMMNewLinkProfile) CMMNewLinkProfile;
+[[gnu::weak]] decltype(NCMMConcatInit) NCMMConcatInit;
+[[gnu::weak]] decltype(NCMMNewLinkProfile) NCMMNewLinkProfile;
+[[gnu::weak]] decltype(CMMSetProperties) CMMSetProperties;
+[[gnu::weak]] decltype(CMMMatchFloatBitmap) CMMMatchFloatBitmap;
+}  // namespace lumivane::cmm
+
 namespace lumivane {
 namespace {
 
