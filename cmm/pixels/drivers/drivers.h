@@ -13,7 +13,10 @@ namespace lumivane::cmm {
 // dimensions differ and kCMCancelled when the job's notifier asks to stop.
 CMMErr CMMProcessBitmap(CMMBitmapParams* job) noexcept;
 
-// The same for the job's float bitmaps.
+// Whether that driver has to read the job's source from a copy, the one thing that it allocates.
+bool NeedsSourceCopy(const CMMBitmapParams& job);
+
+// As CMMProcessBitmap, for the job's float bitmaps.
 CMMErr CMMProcessFloatBitmap(CMMBitmapParams* job) noexcept;
 
 CMMErr CMMProcessColors(CMMColorParams* job) noexcept;

@@ -1,0 +1,131 @@
+// Which `Data` class serves which store. Encoders and decoders are chosen alike, so both makers
+// are this one class.
+#pragma once
+
+#include "cmm/pixels/codecs/float_data.h"
+#include "cmm/pixels/codecs/makers.h"
+#include "cmm/pixels/codecs/premultiplied_data.h"
+#include "cmm/pixels/codecs/run_length.h"
+#include "cmm/pixels/codecs/sample_data.h"
+#include "cmm/pixels/codecs/word_data.h"
+
+namespace lumivane::cmm {
+
+// The checks and the trace line that come before the choice; `maker` is the name in that line.
+bool AdmitBitmap(const CMBitmap& bitmap, CMMRuntimeInfo* runtime, CMMColorSpaceType space,
+                 const char* maker);
+bool AdmitBitmap(const CMFloatBitmap& bitmap, CMMColorSpaceType space, const char* maker);
+
+// The layout of the first bytes of a CMColor in that space, or 0 when it has none.
+CMPixelLayout ColorListLayout(CMMColorSpaceType space);
+
+template <template <class> class Interface, template <class, class> class Loop, class Buffer>
+class CodecChooser {
+ public:
+  using Codec = Interface<Buffer>;
+
+  CodecChooser(CodecStorage& storage, const PixelCursor& cursor, uint32_t entryStride)
+      : storage_(storage), cursor_(cursor), entryStride_(entryStride) {}
+
+  Codec* ForPixels(void* image, CMPixelLayout space) {
+    image_ = static_cast<uint8_t*>(image);
+    space_ = space;
+    switch (CMMGetChannelTypeFromSpace(space)) {
+      case SampleType::k8:
+        return ForBytes();
+      case SampleType::k16:
+        return CMMGetByteSwappingFlag(space) ? ForWideSamples<true>() : ForWideSamples<false>();
+      case SampleType::k555:
+        return Make(CMM555BitData(image_, space));
+      case SampleType::k565:
+        return Make(CMM565BitData(image_, space));
+      case SampleType::k10:
+        return Make(CMM10Bit3ChanData(image_, space));
+      case SampleType::k32:
+        return Make(CMM32Bit1ChanData(image_));
+    }
+    return nullptr;
+  }
+
+  Codec* ForColors(CMColor* colors, CMMColorSpaceType space) {
+    const CMPixelLayout layout = ColorListLayout(space);
+    return layout == 0 ? nullptr : ForPixels(colors, layout);
+  }
+
+  template <class Data>
+  Codec* Make(const Data& data) {
+    if constexpr (Data::template kServes<Buffer>) {
+      if (data.Channels() < entryStride_) {
+        return storage_.Make<Loop<Data, Buffer>>(data, cursor_, entryStride_);
+      }
+    }
+    return nullptr;
+  }
+
+ private:
+  Codec* ForBytes() {
+    switch (CMMGetChannelCountFromSpace(space_)) {
+      case 1:
+        return ForSamples<uint8_t, 1>();
+      case 3:
+        return ForSamples<uint8_t, 3>();
+      case 4:
+        return ForSamples<uint8_t, 4>();
+      case 5:
+        return ForSamples<uint8_t, 5>();
+      case 6:
+        return ForSamples<uint8_t, 6>();
+      case 7:
+        return ForSamples<uint8_t, 7>();
+      default:
+        return ForSamples<uint8_t, 8>();
+    }
+  }
+
+  template <bool Swapped>
+  Codec* ForWideSamples() {
+    switch (CMMGetChannelCountFromSpace(space_)) {
+      case 1:
+        return ForSamples<uint16_t, 1, Swapped>();
+      case 3:
+        return ForSamples<uint16_t, 3, Swapped>();
+      default:
+        return ForSamples<uint16_t, 4, Swapped>();
+    }
+  }
+
+  template <class Sample, uint32_t Count, bool Swapped = false>
+  Codec* ForSamples() {
+    if constexpr (Count > 1) {
+      if (CMMGetReversePackingFlag(space_)) return InOrder<Sample, Count, true, Swapped>();
+    }
+    return InOrder<Sample, Count, false, Swapped>();
+  }
+
+  template <class Sample, uint32_t Count, bool Reversed, bool Swapped>
+  Codec* InOrder() {
+    uint8_t* samples = image_ + CMMColorByteOffset(space_);
+    // Only gray and three-channel layouts take notice of the premultiplied bit.
+    if constexpr (Count <= 3) {
+      if (CMMGetPmulAlphaFlag(space_)) {
+        Require(CMMGetAlphaSizeFromSpace(space_) != 0, kCMUnsupportedLayout);
+        const uint8_t* alpha = image_ + CMMAlphaByteOffset(space_);
+        return Make(PremultipliedData<Sample, Count, Reversed, Swapped>(samples, alpha));
+      }
+    }
+    if constexpr (std::same_as<Buffer, CMM8Bits> && sizeof(Sample) == 1 && Count <= 4 &&
+                  !Reversed) {
+      return Make(CMM8BitNoConvData<Count>(samples));
+    } else {
+      return Make(SampleData<Sample, Count, Reversed, Swapped>(samples));
+    }
+  }
+
+  CodecStorage& storage_;
+  PixelCursor cursor_;
+  uint32_t entryStride_;
+  uint8_t* image_ = nullptr;
+  CMPixelLayout space_ = 0;
+};
+
+}  // namespace lumivane::cmm

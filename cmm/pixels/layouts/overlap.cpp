@@ -1,0 +1,146 @@
+#include "cmm/pixels/layouts/overlap.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "cmm/core/runtime/exception.h"
+#include "cmm/pixels/layouts/float_layout.h"
+#include "cmm/pixels/layouts/space_codes.h"
+
+namespace lumivane::cmm {
+namespace {
+
+int64_t AddressOf(const void* memory) {
+  return static_cast<int64_t>(reinterpret_cast<uintptr_t>(memory));
+}
+
+// The addresses from `low` up to, but without, `high`.
+struct Extent {
+  int64_t low;
+  int64_t high;
+
+  // What `count` such extents cover that lie `step` bytes apart.
+  Extent Repeated(int64_t count, int64_t step) const {
+    const int64_t last = (count - 1) * step;
+    return {low + std::min<int64_t>(last, 0), high + std::max<int64_t>(last, 0)};
+  }
+  bool Meets(const Extent& other) const { return low < other.high && other.low < high; }
+};
+
+int64_t RowLength(const CMBitmap& bitmap) {
+  return (int64_t{bitmap.width} * bitmap.pixelSize + kBitsPerByte - 1) / kBitsPerByte;
+}
+
+Extent ExtentOf(const CMBitmap& bitmap) {
+  const int64_t start = AddressOf(bitmap.image);
+  return Extent{start, start + RowLength(bitmap)}.Repeated(bitmap.height, bitmap.rowBytes);
+}
+
+Extent ExtentOf(const CMFloatBitmap& bitmap, uint32_t plane) {
+  constexpr int64_t kSize = sizeof(float);
+  const int64_t start = AddressOf(bitmap.buffers[plane]);
+  return Extent{start, start + kSize}
+      .Repeated(bitmap.width, bitmap.colStride * kSize)
+      .Repeated(bitmap.height, bitmap.rowStride * kSize);
+}
+
+// As two parts of one larger picture lie: the rows of each pass through the gaps of the other.
+bool SideBySide(const CMBitmap& source, const CMBitmap& destination) {
+  const int64_t period = std::abs(int64_t{source.rowBytes});
+  if (period == 0 || period != std::abs(int64_t{destination.rowBytes})) return false;
+  const int64_t distance = AddressOf(destination.image) - AddressOf(source.image);
+  const int64_t phase = (distance % period + period) % period;
+  return phase >= RowLength(source) && phase + RowLength(destination) <= period;
+}
+
+template <class T>
+std::unique_ptr<T[]> NewBlock(uint64_t count) {
+  Require(count <= PTRDIFF_MAX / sizeof(T), kCMUnsupportedLayout);
+  std::unique_ptr<T[]> block(new (std::nothrow) T[count]);
+  Require(block != nullptr, kCMUnsupportedLayout);
+  return block;
+}
+
+}  // namespace
+
+Overlap FindOverlap(const CMBitmap& source, const CMBitmap& destination) {
+  const bool hasPixels =
+      std::min({source.width, source.height, source.pixelSize, destination.pixelSize}) > 0;
+  if (!hasPixels || !ExtentOf(source).Meets(ExtentOf(destination))) return Overlap::kNone;
+  if (SideBySide(source, destination)) return Overlap::kNone;
+
+  const bool oneRow = source.height == 1;
+  if (source.image == destination.image && source.pixelSize == destination.pixelSize &&
+      (oneRow || source.rowBytes == destination.rowBytes)) {
+    return Overlap::kSamePixels;
+  }
+  const bool rowsTrail =
+      oneRow || source.rowBytes >= std::max<int64_t>(RowLength(source), destination.rowBytes);
+  const bool pixelsTrail = AddressOf(destination.image) <= AddressOf(source.image) &&
+                           destination.pixelSize <= source.pixelSize;
+  return rowsTrail && pixelsTrail ? Overlap::kTrailing : Overlap::kTangled;
+}
+
+Overlap FindOverlap(const CMFloatBitmap& source, const CMFloatBitmap& destination) {
+  const bool sameSteps = (source.width == 1 || source.colStride == destination.colStride) &&
+                         (source.height == 1 || source.rowStride == destination.rowStride);
+  const uint32_t sourcePlanes = AllPlanes(source);
+  const uint32_t destinationPlanes = AllPlanes(destination);
+
+  Overlap overlap = Overlap::kNone;
+  for (uint32_t to = 0; to < destinationPlanes; ++to) {
+    if (sameSteps && to < sourcePlanes && destination.buffers[to] == source.buffers[to]) {
+      overlap = Overlap::kSamePixels;
+      continue;
+    }
+    for (uint32_t from = 0; from < sourcePlanes; ++from) {
+      if (ExtentOf(source, from).Meets(ExtentOf(destination, to))) return Overlap::kTangled;
+    }
+  }
+  return overlap;
+}
+
+bool IsInPlace(const CMBitmap& source, const CMBitmap& destination) {
+  return source.image == destination.image && source.width == destination.width &&
+         source.height == destination.height && source.rowBytes == destination.rowBytes &&
+         source.pixelSize == destination.pixelSize && source.space == destination.space;
+}
+
+std::unique_ptr<uint8_t[]> Duplicate(CMBitmap& bitmap) {
+  const Extent extent = ExtentOf(bitmap);
+  auto block = NewBlock<uint8_t>(extent.high - extent.low);
+  const auto* original = static_cast<const uint8_t*>(bitmap.image);
+  uint8_t* copy = block.get() + (AddressOf(original) - extent.low);
+
+  // Row by row, because what lies between the rows may be another thread's.
+  for (ptrdiff_t row = 0; row < bitmap.height; ++row) {
+    const ptrdiff_t start = row * bitmap.rowBytes;
+    std::memcpy(copy + start, original + start, RowLength(bitmap));
+  }
+  bitmap.image = copy;
+  return block;
+}
+
+std::unique_ptr<float[]> Duplicate(CMFloatBitmap& bitmap) {
+  Require(std::in_range<int32_t>(bitmap.width), kCMUnsupportedLayout);
+  const uint32_t planes = AllPlanes(bitmap);
+  auto block = NewBlock<float>(uint64_t{bitmap.width} * bitmap.height * planes);
+
+  float* copy = block.get();
+  for (uint32_t plane = 0; plane < planes; ++plane) {
+    const float* original = std::exchange(bitmap.buffers[plane], copy);
+    for (int64_t row = 0; row < bitmap.height; ++row) {
+      for (int64_t column = 0; column < bitmap.width; ++column) {
+        *copy++ = original[row * bitmap.rowStride + column * bitmap.colStride];
+      }
+    }
+  }
+  bitmap.colStride = 1;
+  bitmap.rowStride = static_cast<int32_t>(bitmap.width);
+  return block;
+}
+
+}  // namespace lumivane::cmm
