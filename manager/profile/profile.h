@@ -1,20 +1,28 @@
 // The profile object, and the throwing forms of the commonest calls on it.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "lumivane/icc.h"
 #include "lumivane/profile.h"
+#include "manager/storage/accessor.h"
+#include "manager/storage/location.h"
 #include "platform/base/bytes.h"
 #include "platform/objects/containers.h"
 #include "platform/objects/object.h"
 
 namespace lumivane {
 
-class ProfileAccessor;
+// The header and the tag count, which come before the tag table in a file.
+inline constexpr uint32_t kProfileHeadSize = sizeof(icHeader) + sizeof(uint32_t);
+inline constexpr uint32_t kTagEntrySize = 3 * sizeof(uint32_t);
+inline constexpr uint32_t kTagAlignment = 4;
+
+constexpr uint64_t DataAreaStart(uint64_t tagCount) {
+  return kProfileHeadSize + kTagEntrySize * tagCount;
+}
 
 struct TagEntry {
   icTagSignature signature;
@@ -32,10 +40,15 @@ struct CMProfile final : lumivane::Object {
   static constexpr CMFourCC kAlive = lumivane::FourCC("prof");
   static constexpr CMFourCC kDead = lumivane::FourCC("xxxx");
 
-  CMProfile();
+  CMProfile() : Object(kTypeID) {}
   ~CMProfile() override;
 
   std::string DebugText() const override;
+
+  // The version without its lower three bytes.
+  uint32_t MajorVersion() const { return header.version & 0xFF000000; }
+  // Before version 4 the identifier's bytes are only reserved.
+  bool CarriesIdentifier() const { return header.version >= kCMProfileVersion4; }
 
   void NoteTagsChanged() {
     tagsModified = true;
@@ -52,8 +65,8 @@ struct CMProfile final : lumivane::Object {
   bool tagsModified = false;
   bool headerModified = false;
   bool md5Valid = false;
-  std::unique_ptr<lumivane::ProfileAccessor> location;  // May be null.
-  std::unique_ptr<lumivane::ProfileAccessor> scratch;  // The data area: all that follows the table.
+  lumivane::AccessorPtr location;  // May be null.
+  lumivane::AccessorPtr scratch;   // The data area: all that follows the table.
   icHeader header{};
   std::vector<lumivane::TagEntry> tags;
   lumivane::Ref<PXDictionary> properties;
@@ -65,11 +78,6 @@ bool CheckValidProfile(CMProfileRef profile);
 
 // Throws kCMInvalidProfile unless CheckValidProfile holds.
 CMProfile& ValidProfile(CMProfileRef profile);
-
-// Throws kCMBadLocation for a path that a location cannot hold.
-CMProfileLocation MakePathLocation(std::string_view path);
-// Borrows the bytes, which an update of a profile opened there would overwrite.
-CMProfileLocation MakeBufferLocation(ByteView bytes);
 
 Ref<CMProfile> OpenProfile(const CMProfileLocation& location);
 Ref<CMProfile> OpenProfileAtPath(std::string_view path);
@@ -84,6 +92,9 @@ Bytes ReadTag(CMProfileRef profile, icTagSignature tag);
 // At most `limit` bytes, as CMGetPartialProfileElement reads them.
 Bytes ReadTagPart(CMProfileRef profile, icTagSignature tag, uint32_t offset, uint32_t limit);
 void WriteTag(CMProfileRef profile, icTagSignature tag, ByteView bytes);
+
+// A copy of `source` that will be written to `location`, which may be null, on its first update.
+Ref<CMProfile> CMNewAccessFromAnother(const CMProfile& source, const CMProfileLocation* location);
 
 // Between host byte order and that of files, either way.
 void SwapProfileHeader(icHeader& header);

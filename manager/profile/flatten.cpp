@@ -1,0 +1,86 @@
+#include "manager/profile/flatten.h"
+
+// The digest names a profile and guards nothing. These calls need no start-up and cannot be
+// switched off by the system's cryptographic policy, as their successors can.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/md5.h>
+
+#include <algorithm>
+
+#include "manager/profile/scratch.h"
+#include "manager/storage/transfer.h"
+#include "platform/base/big_endian_writer.h"
+
+namespace lumivane {
+namespace {
+
+icHeader StoredHeader(icHeader header, FlattenForm form) {
+  if (form == FlattenForm::kIdentifier) {
+    header.flags = 0;
+    header.renderingIntent = 0;
+    std::ranges::fill(header.profileID, 0);
+  }
+  SwapProfileHeader(header);
+  return header;
+}
+
+Bytes StoredTagTable(const std::vector<TagEntry>& tags) {
+  const auto dataStart = static_cast<uint32_t>(DataAreaStart(tags.size()));
+  BigEndianWriter table;
+  table.U32(tags.size());
+  for (const TagEntry& tag : tags)
+    table.U32(tag.signature).U32(tag.offset + dataStart).U32(tag.size);
+  return table.Finish();
+}
+
+CMCallbackStatus MD5Flatten(FlattenCommand command, int32_t* size, void* data, void* context) {
+  if (command == kFlattenWrite) MD5_Update(static_cast<MD5_CTX*>(context), data, *size);
+  return kCMSuccess;
+}
+
+}  // namespace
+
+void FlattenProfile(CMProfile& profile, CMFlattenUPP procedure, void* refCon, FlattenForm form) {
+  UpdateProfileSize(profile);
+  if (form == FlattenForm::kFile && profile.CarriesIdentifier()) UpdateProfileMD5(profile);
+  const icHeader header = StoredHeader(profile.header, form);
+  const Bytes table = StoredTagTable(profile.tags);
+
+  int32_t word = 0;
+  Check(InvokeCMFlattenUPP(kFlattenOpenWrite, &word, nullptr, refCon, procedure));
+  IOFlattenData(procedure, refCon, ViewBytes(&header, sizeof header));
+  IOFlattenData(procedure, refCon, table);
+  IOFlattenPartial(*profile.scratch, 0, procedure, refCon, profile.scratch->IOGetSize());
+  Check(InvokeCMFlattenUPP(kFlattenClose, &word, nullptr, refCon, procedure));
+}
+
+void UpdateProfileMD5(CMProfile& profile) {
+  if (profile.md5Valid) return;
+  MD5_CTX context;
+  MD5_Init(&context);
+  FlattenProfile(profile, MD5Flatten, &context, FlattenForm::kIdentifier);
+  MD5_Final(profile.header.profileID, &context);
+  profile.md5Valid = true;
+}
+
+}  // namespace lumivane
+
+using namespace lumivane;
+
+CMStatus CMFlattenProfile(CMProfileRef profile, uint32_t /*flags*/, CMFlattenUPP procedure,
+                          void* refCon, CMBoolean* preferredCMMNotFound) {
+  SetIfWanted(preferredCMMNotFound, false);
+  return Guarded([&] {
+    CMProfile& valid = ValidProfile(profile);
+    Require(procedure != nullptr, kCMBadParameter);
+    FlattenProfile(valid, procedure, refCon, FlattenForm::kFile);
+  });
+}
+
+CMStatus CMGetProfileMD5(CMProfileRef profile, uint8_t digest[16]) {
+  if (digest == nullptr) return kCMBadParameter;
+  return Guarded([&] {
+    UpdateProfileMD5(ValidProfile(profile));
+    std::ranges::copy(profile->header.profileID, digest);
+  });
+}

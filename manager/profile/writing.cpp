@@ -1,0 +1,122 @@
+// Putting a profile, or a stream that holds one, into a store.
+#include <array>
+#include <cstring>
+
+#include "manager/profile/flatten.h"
+#include "manager/profile/profile.h"
+#include "manager/profile/scratch.h"
+#include "manager/storage/transfer.h"
+#include "platform/base/big_endian_reader.h"
+#include "platform/objects/values.h"
+
+namespace lumivane {
+namespace {
+
+constexpr uint32_t kFirstUnflattenedBytes = 512;
+
+struct WritePosition {
+  ProfileAccessor& store;
+  uint64_t offset = 0;
+};
+
+CMCallbackStatus WriteToStore(FlattenCommand command, int32_t* size, void* data, void* refCon) {
+  if (command != kFlattenWrite) return kCMSuccess;
+  auto& position = *static_cast<WritePosition*>(refCon);
+  return static_cast<CMCallbackStatus>(Guarded([&] {
+    position.store.IOWrite(ViewBytes(data, *size), position.offset);
+    position.offset += *size;
+  }));
+}
+
+void WriteProfile(CMProfile& profile, ProfileAccessor& store, bool isNew) {
+  FillStore(store, UpdateProfileSize(profile), isNew, [&] {
+    WritePosition position{store};
+    FlattenProfile(profile, WriteToStore, &position, FlattenForm::kFile);
+    store.IOClose();
+  });
+}
+
+void UpdateProfile(CMProfile& profile) {
+  if (!profile.isNew && !profile.tagsModified && !profile.headerModified) return;
+  if (profile.location) {
+    WriteProfile(profile, *profile.location, profile.isNew);
+  } else if (profile.tagsModified) {
+    // The flag that is about to go is all that says the size is stale.
+    UpdateProfileSize(profile);
+  }
+  profile.isNew = profile.tagsModified = profile.headerModified = profile.md5Valid = false;
+}
+
+void CopyToLocation(CMProfile& profile, const CMProfileLocation& location) {
+  LocationCheck(location, LocationUse::kNew);
+  const AccessorPtr store = IOAlloc(location);
+  store->IOForbidMoving();
+  WriteProfile(profile, *store, true);
+}
+
+void Unflatten(ProfileAccessor& source, ProfileAccessor& target) {
+  std::array<uint8_t, kFirstUnflattenedBytes> first;
+  source.IOOpen(OpenMode::kRead);
+  source.IORead(first, 0);
+  const uint32_t size = BigEndianReader(first).U32();
+  Require(size >= first.size() && size <= kLargestStore, kCMEndOfData);
+
+  FillStore(target, size, true, [&] {
+    target.IOWrite(first, 0);
+    IOCopyPartial(source, target, first.size(), first.size(), size - first.size());
+  });
+}
+
+// Without this the caller could neither find nor free a block that was made or moved.
+void ReportBlock(const ProfileAccessor& store, CMProfileLocation& location) {
+  const ProfileLocationKind kind = store.IOLocationType();
+  if (kind == kLocationHandle || kind == kLocationPointer) {
+    std::memcpy(&location, store.IOLocationPtr(), LocationSize(kind));
+  }
+}
+
+}  // namespace
+}  // namespace lumivane
+
+using namespace lumivane;
+
+CMStatus CMUpdateProfile(CMProfileRef profile) {
+  return Guarded([&] { UpdateProfile(ValidProfile(profile)); });
+}
+
+CMStatus CMCopyProfile(CMProfileRef* target, const CMProfileLocation* location,
+                       CMProfileRef source) {
+  SetIfWanted(target, nullptr);
+  return Guarded([&] {
+    CMProfile& original = ValidProfile(source);
+    if (target != nullptr) {
+      *target = CMNewAccessFromAnother(original, location).Detach();
+      UpdateProfile(**target);
+    } else if (NamedLocation(location) != nullptr) {
+      CopyToLocation(original, *location);
+    }
+  });
+}
+
+PXDataRef CMProfileCopyICCData(const PXAllocator* allocator, CMProfileRef profile) {
+  return GuardedValue([&] {
+    Ref<PXData> data = MakeObject<PXData>(UpdateProfileSize(ValidProfile(profile)), allocator);
+    CopyToLocation(*profile, MakeBufferLocation(data->BytesToFill()));
+    return data.Detach();
+  });
+}
+
+CMStatus NCMUnflattenProfile(CMProfileLocation* target, CMFlattenUPP procedure, void* refCon,
+                             CMBoolean* preferredCMMNotFound) {
+  SetIfWanted(preferredCMMNotFound, false);
+  if (target == nullptr || procedure == nullptr) return kCMBadParameter;
+  return Guarded([&] {
+    AccessorPtr source = IOAllocFlattenSource(procedure, refCon);
+    AccessorPtr store = IOAlloc(*target);
+    const CMStatus copied = Guarded([&] { Unflatten(*source, *store); });
+    ReportBlock(*store, *target);
+    source.reset();
+    const CMStatus closed = IODispose(std::move(store));
+    return copied != kCMSuccess ? copied : closed;
+  });
+}

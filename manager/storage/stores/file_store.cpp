@@ -1,0 +1,127 @@
+// Stores in files. An alias is a symbolic link, so the system follows it and ends any loop.
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "manager/storage/stores/stores.h"
+#include "platform/files/catalog.h"
+#include "platform/files/file.h"
+#include "platform/files/file_spec.h"
+#include "platform/files/replacement.h"
+
+namespace lumivane {
+namespace {
+
+constexpr char kTemporaryFilePattern[] = "/tmp/lv_temp_XXXXXX";
+constexpr uint32_t kFileChunkSize = 0x10000;
+
+// Empty for a location that names no file.
+std::string NativePath(const CMProfileLocation& location) {
+  if (location.kind == kLocationPath) return location.body.path;
+  const FSSpec spec = location.body.file;
+  return NameOfSpec(spec).empty() ? std::string() : PathOfSpec(spec);
+}
+
+// Callers learn which step has failed, not why.
+template <class Step>
+void FailingAs(CMStatus status, Step step) {
+  try {
+    step();
+  } catch (const StatusError&) {
+    Fail(status);
+  }
+}
+
+class FileAccessor final : public ProfileAccessor {
+ public:
+  explicit FileAccessor(const CMProfileLocation& location)
+      : ProfileAccessor(location), path_(NativePath(location)) {}
+
+  bool IOExists() const override {
+    struct stat status {};
+    return stat(path_.c_str(), &status) == 0;
+  }
+
+  uint32_t ChunkSize() const override { return kFileChunkSize; }
+
+ private:
+  const File& Contents() const { return replacement_ ? replacement_->Draft() : file_; }
+
+  void Open(OpenMode mode, uint32_t) override {
+    File file = File::TryOpen(path_, mode == OpenMode::kRead ? O_RDONLY : O_RDWR);
+    Require(file.IsOpen(), kCMCannotOpenFile);
+    if (mode == OpenMode::kWrite) {
+      file.Lock();
+      FailingAs(kCMCannotOpenFile, [&] { replacement_.emplace(path_); });
+    }
+    file_ = std::move(file);
+    knownSize_.reset();
+    IOGetSize();
+  }
+
+  void Create(uint32_t size, CMFourCC fileType, CMFourCC creator) override {
+    FailingAs(kCMFileExists, [&] { file_ = path_.empty() ? CreateTemporary() : CreateNamed(); });
+    try {
+      file_.Lock();
+      if (fileType != 0) WriteFileInformation(path_, {.type = fileType, .creator = creator});
+      Resize(size);
+    } catch (...) {
+      file_ = {};
+      IODelete();
+      throw;
+    }
+    mode_ = OpenMode::kWrite;
+  }
+
+  File CreateNamed() const { return File::Open(path_, O_RDWR | O_CREAT | O_EXCL); }
+
+  File CreateTemporary() {
+    std::string path = kTemporaryFilePattern;
+    File file = File::CreateUnique(path);
+    path_ = std::move(path);
+    return file;
+  }
+
+  void Abort() noexcept override { replacement_.reset(); }
+
+  void Close() override {
+    // The lock lasts until the new contents are in place.
+    File file = std::move(file_);
+    const CMStatus committed = replacement_ ? Guarded([&] { replacement_->Commit(); }) : kCMSuccess;
+    replacement_.reset();
+    Require(committed == kCMSuccess, committed == kCMOutOfMemory ? committed : kCMIOFailure);
+    FailingAs(kCMIOFailure, [&] { file.Close(); });
+  }
+
+  void IODelete() noexcept override { unlink(path_.c_str()); }
+
+  uint32_t Size() const override { return std::min<uint64_t>(Contents().Size(), kLargestStore); }
+
+  void Resize(uint32_t size) override {
+    if (ftruncate(Contents().Descriptor(), size) != 0) Fail(errno);
+  }
+
+  size_t ReadSome(std::span<uint8_t> bytes, uint32_t offset) override {
+    return GuardedValue([&] { return Contents().ReadAt(offset, bytes); });
+  }
+
+  size_t WriteSome(ByteView bytes, uint32_t offset) override {
+    FailingAs(kCMEndOfData, [&] { Contents().WriteAt(offset, bytes); });
+    return bytes.size();
+  }
+
+  std::string path_;
+  File file_;
+  std::optional<FileReplacement> replacement_;  // While a file that existed is open for writing.
+};
+
+}  // namespace
+
+AccessorPtr NewFileAccessor(const CMProfileLocation& location) {
+  return AccessorPtr(new FileAccessor(location));
+}
+
+AccessorPtr IOAllocTemporaryFile() { return NewFileAccessor(LocationOfKind(kLocationFileSpec)); }
+
+}  // namespace lumivane
