@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "lumivane/objects.h"
+#include "platform/base/numeric.h"
 
 namespace lumivane::cmm {
 
@@ -25,6 +26,19 @@ struct CMMCurveBlock {
   std::array<uint32_t, kByteValues> byteToByte;
 };
 static_assert(sizeof(CMMCurveBlock) == 22536);
+
+// Holds the value to 0 to 1; NaN gives 0.
+constexpr int32_t RoundToCurveEntry(double value) {
+  return RoundToInteger(ClampReal(value, 0.0, 1.0) * kCurveOne);
+}
+
+// Sets the entries to `curve(x)`, a function of a double from 0 to 1.
+template <class Curve>
+void SampleCurve(CMMCurveEntries& entries, Curve&& curve) {
+  for (int32_t i = 0; i < kCurveEntries; ++i) {
+    entries[i] = RoundToCurveEntry(curve(static_cast<double>(i) / kCurveSegments));
+  }
+}
 
 // Derives the three lookups from the entries.
 void MakeLookups(CMMCurveBlock& block);

@@ -32,10 +32,9 @@ class CMMCurveTag : public CMMRawTag {
                                    CMMRef<CMMTable>* forward) const;
 
  protected:
-  CMMCurveTag(icTagSignature signature, CMMRawData raw, uint32_t fixedSize);
-
   // The stored entries or parameters.
-  virtual ByteView Numbers() const;
+  ByteView Numbers() const;
+
   virtual bool UsesOnePointEightTable(CMMLutRangeMapping mapping) const;
   virtual void MakeLut(CMMCurveEntries& entries) const;
   // Nothing for a curve that only its samples describe.
@@ -56,7 +55,6 @@ class CMMParaCurveTag final : public CMMCurveTag {
   CMMFunctionType GetFunctionType() const { return functionType_; }
 
  private:
-  ByteView Numbers() const override;
   bool UsesOnePointEightTable(CMMLutRangeMapping mapping) const override;
   void MakeLut(CMMCurveEntries& entries) const override;
   std::optional<CMMFloatLutInfo> Formula() const override;

@@ -28,6 +28,9 @@ struct CMMFloatLutInfo {
 // Describes a curve block by its samples.
 CMMFloatLutInfo SampledLutInfo(const CMMTable& curve, CMMMemMgr& memory);
 
+// Describes x^gamma.
+CMMFloatLutInfo PowerLutInfo(float gamma);
+
 // The description of the inverse of a parametric curve.
 CMMFloatLutInfo InvertFloatParametricLUT(const CMMFloatLutInfo& forward);
 

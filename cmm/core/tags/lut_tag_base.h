@@ -30,6 +30,9 @@ class CMMLutTagBase : public CMMTag {
 
   void SetCLutPoints(uint32_t gridPoints);
 
+  // Whether a curve is that of a* or b*.
+  static bool IsChroma(uint32_t channel, bool lab) { return lab && (channel == 1 || channel == 2); }
+
   // Outputs times grid points; throws `failure` when they do not fit 32 bits.
   uint32_t ClutValueCount(CMStatus failure) const;
 

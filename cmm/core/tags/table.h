@@ -60,6 +60,9 @@ class CMMTable final : public CMMCounted {
   const void* data_ = owned_;
 };
 
+// For values that came from a tag as they are stored.
+void SwapToHostOrder(std::span<uint16_t> values);
+
 // A curve block whose entries `fill(CMMCurveEntries&)` sets, with its lookups.
 template <class Fill>
 CMMRef<CMMTable> MakeCurveTable(CMMMemMgr& memory, Fill&& fill) {
