@@ -8,12 +8,12 @@ namespace lumivane::cmm {
 // On its own, each of the three serves a gray device through its one curve.
 class CMMInputProfile : public CMMProfile {
  public:
-  CMMInputProfile(CMProfileRef profile, CMMMemMgr& memory) : CMMProfile(profile, memory) {}
+  using CMMProfile::CMMProfile;
 };
 
 class CMMDisplayProfile : public CMMProfile {
  public:
-  CMMDisplayProfile(CMProfileRef profile, CMMMemMgr& memory) : CMMProfile(profile, memory) {}
+  using CMMProfile::CMMProfile;
 
  protected:
   Ends GetEnds(CMMConversionType type) override;
@@ -21,7 +21,7 @@ class CMMDisplayProfile : public CMMProfile {
 
 class CMMOutputProfile : public CMMProfile {
  public:
-  CMMOutputProfile(CMProfileRef profile, CMMMemMgr& memory) : CMMProfile(profile, memory) {}
+  using CMMProfile::CMMProfile;
 
  protected:
   Ends GetEnds(CMMConversionType type) override;

@@ -12,6 +12,8 @@
 
 namespace lumivane::cmm {
 
+inline constexpr CMFourCC kNoManufacturer = FourCC("none");
+
 // A conversion between device spaces that a link stands for in place of a table. A link that was
 // embedded whole has the type of the tag that held it.
 enum class CMMDevConvType : uint32_t {
@@ -36,6 +38,9 @@ using CMMTagList = TVector<CMMTagInfo>;
 // tags that it hands out live as long as it does.
 class CMMProfile : public CMMCounted {
  public:
+  // `header` is the profile's own. CMMProfileMaker knows which class to make.
+  CMMProfile(CMProfileRef profile, const icHeader& header, CMMMemMgr& memory);
+
   CMProfileRef GetProfileRef() const { return reference_.get(); }  // null for one made in memory
   const icHeader& Header() const { return header_; }
 
@@ -43,7 +48,6 @@ class CMMProfile : public CMMCounted {
   // kPCSLabSpace.
   CMMColorSpaceType GetColorSpace() const;
   CMMColorSpaceType GetPCS() const;
-  // The header's intent; perceptual when that is none.
   icRenderingIntent GetProfileIntent() const;
 
   // Whether the version is one that the engine knows. Throws for a malformed conversion tag.
@@ -97,12 +101,13 @@ class CMMProfile : public CMMCounted {
     CMMColorSpaceType destination;
   };
 
-  CMMProfile(CMProfileRef profile, CMMMemMgr& memory);
   // A new profile with a rights notice and a description.
   CMMProfile(std::string_view description, CMFourCC deviceClass, CMFourCC dataSpace,
              CMFourCC connectionSpace, CMMMemMgr& memory);
 
   CMMMemMgr& Memory() const { return tags_.get_allocator().Memory(); }
+  // Comparable with kCMProfileVersion2 and kCMProfileVersion4.
+  uint32_t MajorVersion() const { return header_.version & 0xFF000000; }
   CMMTag* AddTag(std::unique_ptr<CMMTag> tag);
 
   // By default: to, from and within the connection space.
@@ -118,10 +123,18 @@ class CMMProfile : public CMMCounted {
   bool GetColorants(CMMColorants& colorants);
 
  private:
+  CMMTagList GetPCSToPCSTags(icRenderingIntent intent);
+  void TraceColorants();
+
   icHeader header_;
   Ref<CMProfile> reference_;
   TVector<std::unique_ptr<CMMTag>> tags_;
 };
+
+// Perceptual, for a number that is no intent.
+constexpr icRenderingIntent KnownIntent(uint32_t intent) {
+  return intent <= kCMIntentAbsolute ? intent : kCMIntentPerceptual;
+}
 
 // The header of a profile that the engine makes, without a date.
 icHeader NewProfileHeader(CMFourCC deviceClass, CMFourCC dataSpace, CMFourCC connectionSpace);

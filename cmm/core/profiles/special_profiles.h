@@ -9,8 +9,9 @@ namespace lumivane::cmm {
 
 class CMMDevLinkProfile final : public CMMProfile {
  public:
-  CMMDevLinkProfile(CMProfileRef profile, CMMMemMgr& memory, CMMDevConvType devConv)
-      : CMMProfile(profile, memory), devConv_(devConv) {}
+  CMMDevLinkProfile(CMProfileRef profile, const icHeader& header, CMMMemMgr& memory,
+                    CMMDevConvType devConv)
+      : CMMProfile(profile, header, memory), devConv_(devConv) {}
 
   // A new link, to be written with ConvertToCMProfileRef.
   CMMDevLinkProfile(std::string_view description, CMMMemMgr& memory, CMMColorSpaceType source,
@@ -31,7 +32,7 @@ class CMMDevLinkProfile final : public CMMProfile {
 
 class CMMColorSpaceProfile final : public CMMProfile {
  public:
-  CMMColorSpaceProfile(CMProfileRef profile, CMMMemMgr& memory);
+  CMMColorSpaceProfile(CMProfileRef profile, const icHeader& header, CMMMemMgr& memory);
 
   CMMTagList GetLutTags(CMMConversionType type, icRenderingIntent intent) override;
   bool IsLegacyGenericLab() const override { return legacyGenericLab_; }
@@ -42,7 +43,7 @@ class CMMColorSpaceProfile final : public CMMProfile {
 
 class CMMAbstractProfile final : public CMMProfile {
  public:
-  CMMAbstractProfile(CMProfileRef profile, CMMMemMgr& memory) : CMMProfile(profile, memory) {}
+  using CMMProfile::CMMProfile;
 
   CMMConversionType GetConversionType(uint32_t, bool, bool) const override {
     return CMMConversionType::kPCSToPCS;
@@ -55,7 +56,7 @@ class CMMAbstractProfile final : public CMMProfile {
 
 class CMMNamedColorProfile final : public CMMProfile {
  public:
-  CMMNamedColorProfile(CMProfileRef profile, CMMMemMgr& memory) : CMMProfile(profile, memory) {}
+  using CMMProfile::CMMProfile;
 
   CMMConversionType GetConversionType(uint32_t transformTag, bool first, bool last) const override;
   bool UseNamedColor(CMMProfile*, CMMConversionType) override { return true; }

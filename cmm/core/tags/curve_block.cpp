@@ -69,7 +69,8 @@ void InvertLUT(CMMCurveEntries& entries) {
 }
 
 void MakeLutFromPXFunction(PXFunction* function, CMMCurveEntries& entries) {
-  SampleCurve(entries, [=](double x) { return PXFunctionValueAt(function, static_cast<float>(x)); });
+  SampleCurve(entries,
+              [=](double x) { return PXFunctionValueAt(function, static_cast<float>(x)); });
 }
 
 void FlattenNeutral(CMMCurveEntries& entries, int32_t neutral) {

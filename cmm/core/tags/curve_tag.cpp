@@ -13,7 +13,9 @@ constexpr double kStoredGammaOne = 256;
 constexpr std::array<uint32_t, 5> kParameterCounts = {1, 3, 4, 5, 7};  // by function type
 
 // Whether `gamma`, in units of 1 / `one`, is one of the two values nearest to 1.8.
-bool IsOnePointEight(double gamma, double one) { return std::abs(gamma - kOnePointEight * one) < 1; }
+bool IsOnePointEight(double gamma, double one) {
+  return std::abs(gamma - kOnePointEight * one) < 1;
+}
 
 // x^g, or 0 where that has no real value.
 double Power(double x, double g) { return x > 0 || g == std::floor(g) ? std::pow(x, g) : 0; }
@@ -107,7 +109,8 @@ void CMMCurveTag::MakeLut(CMMCurveEntries& entries) const {
   if (count == 0) {
     for (int32_t i = 0; i < kCurveEntries; ++i) entries[i] = i * kCurveStep;
   } else if (count == 1) {
-    SampleCurve(entries, [g = StoredGamma() / kStoredGammaOne](double x) { return std::pow(x, g); });
+    SampleCurve(entries,
+                [g = StoredGamma() / kStoredGammaOne](double x) { return std::pow(x, g); });
   } else {
     const auto samples = BigEndianReader(Numbers()).Array<uint16_t>(count);
     SampledCurve<uint16_t>(samples).Fill(entries);
@@ -115,7 +118,8 @@ void CMMCurveTag::MakeLut(CMMCurveEntries& entries) const {
 }
 
 std::optional<CMMFloatLutInfo> CMMCurveTag::Formula() const {
-  if (GetCurveCount() == 1) return PowerLutInfo(static_cast<float>(StoredGamma() / kStoredGammaOne));
+  if (GetCurveCount() == 1)
+    return PowerLutInfo(static_cast<float>(StoredGamma() / kStoredGammaOne));
   if (IsSRGBGammaCurve(Numbers())) return SRGBLutInfo();
   return std::nullopt;
 }

@@ -45,7 +45,8 @@ CMMRef<CMMTable> MakeRamps(size_t channels, size_t entries, CMMMemMgr& memory) {
   auto table = MakeCounted<CMMTable>(memory, channels * entries * sizeof(Sample), memory);
   const std::span samples = table->template ItemsToFill<Sample>();
   for (size_t i = 0; i < samples.size(); ++i) {
-    samples[i] = static_cast<Sample>(i % entries * std::numeric_limits<Sample>::max() / (entries - 1));
+    samples[i] =
+        static_cast<Sample>(i % entries * std::numeric_limits<Sample>::max() / (entries - 1));
   }
   return table;
 }
@@ -87,8 +88,8 @@ CMMRef<CMMTable> CMMLegacyLutTag::MakeInputLutTable(uint32_t channel, CMMFloatLu
 
 CMMRef<CMMTable> CMMLegacyLutTag::MakeOutputLutTable(uint32_t channel, CMMFloatLutInfo* info,
                                                      CMMMemMgr& memory, bool lab) {
-  return MakeDescribedTable(info, memory,
-                            [&](CMMCurveEntries& entries) { MakeOutputLut(channel, entries, lab); });
+  return MakeDescribedTable(
+      info, memory, [&](CMMCurveEntries& entries) { MakeOutputLut(channel, entries, lab); });
 }
 
 CMMRef<CMMTable> CMMLegacyLutTag::MakeNULLTable(CMMMemMgr& memory, uint32_t channels,

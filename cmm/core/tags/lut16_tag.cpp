@@ -70,9 +70,8 @@ int32_t CMMLut16Tag::GetOutputLabRange(uint32_t channel) {
   Curve curve(GetOutputTable<uint16_t>(channel));
   const LabCriticalValues& critical = GetLabCriticalValues();
   const bool modern =
-      channel == 0
-          ? curve.At(kCurveOne) > kCurveOne - kSampleStep && critical.maxL == UINT16_MAX
-          : std::abs(curve.At(critical.zero[channel - 1]) - kModernZero) < kSampleStep;
+      channel == 0 ? curve.At(kCurveOne) > kCurveOne - kSampleStep && critical.maxL == UINT16_MAX
+                   : std::abs(curve.At(critical.zero[channel - 1]) - kModernZero) < kSampleStep;
   return modern ? kFullRange : kFromLegacyRange;
 }
 
@@ -101,7 +100,8 @@ void CMMLut16Tag::MakeInputLut(uint32_t channel, CMMCurveEntries& entries, bool 
   if (range == kFullRange) {
     curve.Fill(entries);
   } else {
-    for (int32_t i = 0; i < kCurveEntries; ++i) entries[i] = curve.At(Scaled(i * kCurveStep, range));
+    for (int32_t i = 0; i < kCurveEntries; ++i)
+      entries[i] = curve.At(Scaled(i * kCurveStep, range));
   }
 
   if (!IsChroma(channel, lab)) return FlattenEnds(entries);
