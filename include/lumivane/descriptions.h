@@ -78,7 +78,7 @@ LUMIVANE_API CMStatus CMCopyProfileLocalizedStringNoOB(CMProfileRef profile, icT
                                                        uint32_t* byteLength, void** text);
 
 /** All texts of a multi-localized tag, as strings under their locales. The caller releases
- *  `*dictionary`; it is NULL after a failure. Without it, only the tag's type is checked.
+ *  `*dictionary`; it is NULL after a failure. Without it, only the tag's head is checked.
  *  @return 0; kCMTagNotFound, also for a tag of another type; kCMInvalidProfile for a damaged one.
  */
 LUMIVANE_API CMStatus CMCopyProfileLocalizedStringDictionary(CMProfileRef profile,
