@@ -1,27 +1,24 @@
 // A curve at one sample.
 #pragma once
 
-#include <algorithm>
+#include <type_traits>
 
 #include "cmm/core/runtime/samples.h"
 #include "cmm/core/tags/curve_block.h"
 
 namespace lumivane::cmm {
 
-// Samples arrive within range; the limit keeps a stray one inside the table all the same.
+// `block` is a whole curve block, seen as words.
 template <class Buffer>
-int32_t CurveAt(const CMMCurveEntries& entries, int32_t sample) {
+int32_t CurveAt(const int32_t* block, uint32_t input) {
   constexpr int kMinToMaxBits = CMMMaxBits::kBits - CMMMinBits::kBits;
-  const uint32_t input = std::min<uint32_t>(sample, Buffer::kOne);
   if constexpr (std::is_same_v<Buffer, CMMMinBits>) {
-    return entries[input] >> kMinToMaxBits;
+    return block[input] >> kMinToMaxBits;
   } else {
-    const uint32_t index = input / kCurveStep;
-    const int64_t fraction = input % kCurveStep;
-    // Rounding up finds the next entry, or this one again for a fraction of 0, as at 1.0.
-    const int64_t rise = int64_t{entries[(input + kCurveStep - 1) / kCurveStep]} - entries[index];
-    return static_cast<int32_t>(entries[index] +
-                                ((fraction * rise + kCurveStep / 2) >> kMinToMaxBits));
+    // At 1.0 the second word is the one after the entries, and has no weight.
+    const int32_t* segment = block + input / kCurveStep;
+    const int64_t rise = (int64_t{segment[1]} - segment[0]) * (input % kCurveStep);
+    return static_cast<int32_t>(segment[0] + ((rise + kCurveStep / 2) >> kMinToMaxBits));
   }
 }
 

@@ -5,11 +5,12 @@
 
 #include "cmm/conversion/curves/curve_kernels.h"
 #include "cmm/conversion/matrices/matrix_node.h"
+#include "cmm/conversion/table_input.h"
 
 namespace lumivane::cmm {
 namespace {
 
-bool Overshoots(const CMMCurveEntries& entries) {
+bool LeavesRange(const CMMCurveEntries& entries) {
   return std::ranges::any_of(entries, [](int32_t entry) { return entry < 0 || entry > kCurveOne; });
 }
 
@@ -29,7 +30,7 @@ CMMConvLut::CMMConvLut(uint32_t channel, CMMRef<CMMTable> table, CMMFloatLutInfo
       channel_(channel),
       table_(std::move(table)),
       floatInfo_(std::move(floatInfo)),
-      overshoots_(table_ && Overshoots(Curve().entries)) {}
+      overshoots_(table_ && LeavesRange(Curve().entries)) {}
 
 CMMConvLut::CMMConvLut(const CMMConvLut& source, CMMConvNode* previous)
     : CMMConvLut(source.channel_, source.table_, source.floatInfo_, previous) {}
@@ -82,9 +83,9 @@ bool CMMConvLut::Collapse(CMMMemMgr&) {
 template <class Buffer>
 void CMMConvLut::ConvertFixed(Buffer& buffer, uint32_t stride, uint32_t count) const {
   if (!table_) return;
-  const CMMCurveEntries& entries = Curve().entries;
+  const int32_t* block = CurveWords();
   MapChannel(buffer, channel_, stride, count,
-             [&](int32_t sample) { return CurveAt<Buffer>(entries, sample); });
+             [&](int32_t sample) { return CurveAt<Buffer>(block, TableInput<Buffer>(sample)); });
 
   if (!overshoots_) return;
   if (channel_ < kMatrixChannels && dynamic_cast<const CMMConvMatrix*>(NextOnChannel())) return;

@@ -24,6 +24,9 @@ class CMMConvLut : public CMMConvNode {
 
   uint32_t Channel() const { return channel_; }
   const CMMCurveBlock& Curve() const { return table_->Curve(); }
+  const int32_t* CurveWords() const { return table_->SInt32Data(); }
+  // Whether any entry lies outside 0 to 1.0.
+  bool Overshoots() const { return overshoots_; }
 
   // Has the node dropped from its chain.
   void SetNOP() { dropped_ = true; }

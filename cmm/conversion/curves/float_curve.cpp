@@ -31,8 +31,9 @@ void CMMConvLut::ConvertFloat(CMMFloatBits& buffer, uint32_t stride, uint32_t co
   const CMMFloatLutInfo& curve = floatInfo_;
   const auto apply = [&](auto function) {
     MapChannel(buffer, channel_, stride, count, [&](float sample) {
-      const auto value = static_cast<float>(function(std::abs(sample)));
-      return sample < 0 ? -value : value;
+      static constexpr float kSigns[] = {
+          1, -1};  // looked up, since a branch would often be mispredicted
+      return kSigns[sample < 0] * static_cast<float>(function(std::abs(sample)));
     });
   };
 

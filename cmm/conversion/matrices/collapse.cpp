@@ -96,8 +96,8 @@ bool CMMConvRGBToRGBMatrix::Collapse(CMMMemMgr& memory) {
   const auto outputs = CurvesFrom<CMMConvLut>(Next());
   if (!inputs || inputs->back()->Next() != this) return false;
   if (!outputs || outputs->back()->Next() != nullptr) return false;
-  if (std::ranges::any_of(*inputs, &CMMConvLut::IsNOP)) return false;
-  if (std::ranges::any_of(*outputs, &CMMConvLut::IsNOP)) return false;
+  const auto unfit = [](const CMMConvLut* curve) { return curve->IsNOP() || curve->Overshoots(); };
+  if (std::ranges::any_of(*inputs, unfit) || std::ranges::any_of(*outputs, unfit)) return false;
   NewIn<CMMConvRGBToRGB>(memory, memory, *inputs, *this, *outputs);
   return true;
 }

@@ -1,6 +1,8 @@
 #include "cmm/conversion/matrices/rgb_to_rgb.h"
 
+#include "cmm/conversion/curves/curve_kernels.h"
 #include "cmm/conversion/matrices/fixed_point.h"
+#include "cmm/conversion/table_input.h"
 #include "cmm/core/runtime/trace.h"
 
 namespace lumivane::cmm {
@@ -67,14 +69,37 @@ void CMMConvRGBToRGB::Convert8BitMtxOnlyWithLookup(CMM8Bits& buffer, uint32_t co
   }
 }
 
-void CMMConvRGBToRGB::Convert(CMMMinBits& buffer, CMMRuntimeInfo* runtime, uint32_t stride,
-                              uint32_t count) const {
-  RunChain(FirstSubNode(), buffer, runtime, stride, count);
+template <class Buffer>
+[[gnu::flatten]] void CMMConvRGBToRGB::ConvertFixed(Buffer& buffer, uint32_t stride,
+                                                    uint32_t count) const {
+  const std::array in = {inputs_[0]->CurveWords(), inputs_[1]->CurveWords(),
+                         inputs_[2]->CurveWords()};
+  const std::array out = {outputs_[0]->CurveWords(), outputs_[1]->CurveWords(),
+                          outputs_[2]->CurveWords()};
+  const auto rows = matrix_->Matrix().matrix.fixed;
+  int32_t* const end = buffer.words + size_t{count} * stride;
+  for (int32_t* entry = buffer.words; entry != end; entry += stride) {
+    const auto input = [&](uint32_t channel) {
+      return CurveAt<Buffer>(in[channel], TableInput<Buffer>(entry[channel]));
+    };
+    const FixedColor linear = {input(0), input(1), input(2)};
+    const auto output = [&](uint32_t channel) {
+      return CurveAt<Buffer>(out[channel], Clip<Buffer>(ApplyRow(rows[channel], linear)));
+    };
+    entry[0] = output(0);
+    entry[1] = output(1);
+    entry[2] = output(2);
+  }
 }
 
-void CMMConvRGBToRGB::Convert(CMMMaxBits& buffer, CMMRuntimeInfo* runtime, uint32_t stride,
+void CMMConvRGBToRGB::Convert(CMMMinBits& buffer, CMMRuntimeInfo*, uint32_t stride,
                               uint32_t count) const {
-  RunChain(FirstSubNode(), buffer, runtime, stride, count);
+  ConvertFixed(buffer, stride, count);
+}
+
+void CMMConvRGBToRGB::Convert(CMMMaxBits& buffer, CMMRuntimeInfo*, uint32_t stride,
+                              uint32_t count) const {
+  ConvertFixed(buffer, stride, count);
 }
 
 void CMMConvRGBToRGB::Convert(CMMFloatBits& buffer, CMMRuntimeInfo* runtime, uint32_t stride,

@@ -2,9 +2,9 @@
 // how values are blended, and how a 16-bit value of the table becomes a sample.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 
+#include "cmm/conversion/table_input.h"
 #include "cmm/core/runtime/samples.h"
 #include "platform/base/numeric.h"
 
@@ -19,28 +19,26 @@ struct GridPosition {
 template <class Buffer, int FractionBits>
 struct FixedFormat {
   using Word = typename Buffer::Word;
+  static constexpr int kFractionBits = FractionBits;
   static constexpr uint32_t kStep = 1U << FractionBits;
   static constexpr uint32_t kHalfStep = kStep / 2;
 
   // `cells` is one less than the grid's points. 1.0 lies on the last point, with fraction 0.
   static GridPosition Locate(Word sample, uint32_t cells) {
     constexpr int kSpareBits = Buffer::kBits - FractionBits;
-    const uint32_t position = (cells * Confined(sample) + (1U << kSpareBits) / 2) >> kSpareBits;
+    const uint32_t position =
+        (cells * TableInput<Buffer>(sample) + (1U << kSpareBits) / 2) >> kSpareBits;
     return {position / kStep, position % kStep};
   }
 
   static uint32_t NearestIndex(Word sample, uint32_t cells) {
-    return (cells * Confined(sample) + Buffer::kOne / 2) >> Buffer::kBits;
+    return (cells * TableInput<Buffer>(sample) + Buffer::kOne / 2) >> Buffer::kBits;
   }
 
   static int32_t Lerp(int32_t from, int32_t to, uint32_t fraction) {
     const int32_t change = (to - from) * static_cast<int32_t>(fraction);
     return from + ((change + static_cast<int32_t>(kHalfStep)) >> FractionBits);
   }
-
- private:
-  // Samples arrive within range; this keeps a stray one inside the table all the same.
-  static uint32_t Confined(Word sample) { return std::min<uint32_t>(sample, Buffer::kOne); }
 };
 
 // `FromSum` takes table values times weights that add up to kStep, plus kSumBias.

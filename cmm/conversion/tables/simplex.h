@@ -40,16 +40,15 @@ class Simplex {
   };
   using Path = std::array<Corner, kCorners>;
 
-  // An input's fraction in the high half and its offset in the low half: one sort orders both.
+  // An input's fraction in the top bits and its offset in the low half: one sort orders both.
   // Equal fractions may come in either order, since the corner between them has no weight.
-  using Keys = std::array<int64_t, kInputs>;
+  using Keys = std::array<uint64_t, kInputs>;
 
-  // In arithmetic, because compilers turn comparisons back into branches.
-  static void Order(int64_t& larger, int64_t& smaller) {
-    const int64_t difference = larger - smaller;
-    const int64_t shortfall = difference & (difference >> 63);
-    larger -= shortfall;
-    smaller += shortfall;
+  // A maximum alone is a conditional move; with a minimum beside it, compilers make it a branch.
+  static void Order(uint64_t& larger, uint64_t& smaller) {
+    const uint64_t sum = larger + smaller;
+    larger = larger > smaller ? larger : smaller;
+    smaller = sum - larger;
   }
 
   static void Sort(Keys& keys) {
@@ -62,6 +61,7 @@ class Simplex {
 
   template <class Format>
   static Path FindPath(const Grid& grid, const typename Format::Word* entry) {
+    constexpr int kFractionShift = 64 - Format::kFractionBits;
     Keys keys;
     uint32_t origin = 0;
     uint32_t diagonal = 0;
@@ -69,7 +69,7 @@ class Simplex {
       const GridPosition position = Format::Locate(entry[input], grid.Cells());
       origin += position.index * grid.Offset(input);
       diagonal += grid.Offset(input);
-      keys[input] = int64_t{position.fraction} << kHalfBits | grid.Offset(input);
+      keys[input] = uint64_t{position.fraction} << kFractionShift | grid.Offset(input);
     });
     Sort(keys);
 
@@ -77,7 +77,7 @@ class Simplex {
     const uint16_t* corner = grid.Values() + origin;
     uint32_t remaining = Format::kStep;
     grid.ForInputs([&](uint32_t step) {
-      const auto fraction = static_cast<uint32_t>(keys[step] >> kHalfBits);
+      const auto fraction = static_cast<uint32_t>(keys[step] >> kFractionShift);
       path[step] = {corner, remaining - fraction};
       corner += static_cast<uint32_t>(keys[step]);
       remaining = fraction;
