@@ -54,6 +54,15 @@ auto GuardedValue(Body&& body) noexcept -> decltype(body()) {
   }
 }
 
+// The same for a step that the caller can do without. Lack of memory is still thrown, so that it is
+// never taken for a missing file or a bad profile.
+template <class Body>
+CMStatus Attempt(Body&& body) {
+  const CMStatus status = Guarded(body);
+  Require(status != kCMOutOfMemory, status);
+  return status;
+}
+
 // Fills an out-parameter that the caller may leave out.
 template <class T, class Value>
 void SetIfWanted(T* out, const Value& value) {

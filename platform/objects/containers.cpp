@@ -7,6 +7,19 @@
 
 using namespace lumivane;
 
+namespace {
+
+Ref<Object> CopyContainers(const Ref<Object>& value) {
+  if (const auto* dictionary = As<PXDictionary>(value.get())) return dictionary->DeepCopy();
+  const auto* array = As<PXArray>(value.get());
+  if (array == nullptr) return value;
+  auto copy = MakeObject<PXArray>();
+  for (const auto& item : array->Items()) copy->Add(CopyContainers(item));
+  return copy;
+}
+
+}  // namespace
+
 std::string PXArray::DebugText() const { return std::to_string(items_.size()) + " items"; }
 
 bool PXArray::SameValue(const Object& other) const {
@@ -26,6 +39,12 @@ void PXDictionary::Put(std::string_view key, Ref<Object> value) {
   } else if (const auto entry = entries_.find(key); entry != entries_.end()) {
     entries_.erase(entry);
   }
+}
+
+Ref<PXDictionary> PXDictionary::DeepCopy() const {
+  auto copy = Copy();
+  for (auto& entry : copy->entries_) entry.second = CopyContainers(entry.second);
+  return copy;
 }
 
 std::string PXDictionary::DebugText() const { return std::to_string(entries_.size()) + " keys"; }

@@ -45,6 +45,8 @@ struct PXDictionary final : lumivane::Object {
 
   // A new dictionary that shares the values.
   lumivane::Ref<PXDictionary> Copy() const { return lumivane::MakeObject<PXDictionary>(entries_); }
+  // One that shares no container, however deep. There must be no cycle.
+  lumivane::Ref<PXDictionary> DeepCopy() const;
 
   std::string DebugText() const override;
   bool SameValue(const Object& other) const override;

@@ -1,0 +1,51 @@
+#include "manager/devices/announcements.h"
+
+#include <unistd.h>
+
+#include "manager/devices/database/domains.h"
+#include "manager/devices/displays/shared_profiles.h"
+#include "platform/notifications/centre.h"
+#include "platform/objects/values.h"
+
+namespace lumivane {
+namespace {
+
+void SyncPrefsNotification(const char*, PXDictionaryRef, void*) {
+  for (const PXScopeConstant user : {kPXAnyUser, kPXCurrentUser}) {
+    for (const PXScopeConstant host : {kPXAnyHost, kPXCurrentHost}) {
+      ForgetSettings(GlobalPreferences(user, host));
+    }
+  }
+}
+
+void PostDistributedNotification(const char* name, const Ref<PXDictionary>& payload) {
+  PostNotice(kPXDistributedCentre, name, payload);
+}
+
+}  // namespace
+
+void PostDeviceNotification(DeviceAddress device, const char* name) {
+  const auto payload = MakeObject<PXDictionary>();
+  payload->Put(kCMNotifierPIDKey, MakeInteger(getpid()));
+  if (device.deviceClass != 0) {
+    payload->Put(kCMDeviceClassKey, MakeString(FourCCText(device.deviceClass)));
+  }
+  if (device.id != 0) payload->Put(kCMDeviceIDKey, MakeStoredNumber(device.id));
+
+  // Whoever hears of the change must find the new copy, but hears of it even without one.
+  const bool isDisplay = device.deviceClass == kCMDeviceDisplay;
+  if (isDisplay) UpdateSharedProfile(kSharedSystem);
+
+  AddObserver();
+  PostDistributedNotification(kCMPreferencesSyncNeededNotification, nullptr);
+  PostDistributedNotification(name, payload);
+  if (isDisplay) PostDistributedNotification(kCMDisplayDeviceProfilesNotification, payload);
+}
+
+// Every read looks at the files anyway, so this observer is not worth a thread of its own.
+void AddObserver() {
+  [[maybe_unused]] static const PXObserverID observer = ObservePassively(
+      kPXDistributedCentre, kCMPreferencesSyncNeededNotification, SyncPrefsNotification, nullptr);
+}
+
+}  // namespace lumivane

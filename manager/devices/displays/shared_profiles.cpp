@@ -1,0 +1,81 @@
+#include "manager/devices/displays/shared_profiles.h"
+
+#include <algorithm>
+
+#include "lumivane/defaults.h"
+#include "lumivane/displays.h"
+#include "manager/profile/profile.h"
+#include "platform/base/numeric.h"
+#include "platform/files/shared_memory.h"
+#include "platform/objects/values.h"
+
+namespace lumivane {
+namespace {
+
+constexpr size_t kProfileOffset = 4;
+constexpr size_t kSignatureOffset = kProfileOffset + offsetof(icHeader, magic);
+constexpr uint16_t kSignatureMask = 0xFFFF;
+constexpr mode_t kCopyMode = 0644;
+
+struct SharedCopy {
+  CMFourCC kind;
+  const char* name;
+  CMFourCC suite;
+  uint32_t selector;
+};
+
+constexpr SharedCopy kSharedCopies[] = {
+    {kSharedSystem, kCMSharedSystemProfile, kCMSuiteDisplay, 0},
+    {kSharedGray, kCMSharedGrayProfile, kCMSuiteSpace, kCMSpaceGray},
+    {kSharedRGB, kCMSharedRGBProfile, kCMSuiteSpace, kCMSpaceRGB},
+    {kSharedGenericGray, kCMSharedGenericGrayProfile, kCMSuiteGeneric, kCMSpaceGray},
+    {kSharedGenericRGB, kCMSharedGenericRGBProfile, kCMSuiteGeneric, kCMSpaceRGB},
+};
+
+Bytes ContentsFor(CMProfileRef profile) {
+  const auto data = Ref<PXData>::Adopt(CMProfileCopyICCData(nullptr, profile));
+  Require(static_cast<bool>(data), kCMOutOfMemory);
+  Bytes contents(RoundUp(kProfileOffset + data->View().size(), sizeof(uint32_t)));
+  std::ranges::copy(data->View(), &contents[kProfileOffset]);
+  return contents;
+}
+
+// Two calibrations of one display may well have equal headers, so every byte counts.
+bool IsCurrent(const char* name, ByteView contents) {
+  const File object = OpenSharedMemory(name, O_RDONLY);
+  if (!object.IsOpen() || object.Size() != contents.size()) return false;
+  if ((object.Status().st_mode & (S_IWGRP | S_IWOTH)) != 0) return false;
+  Bytes stored(contents.size());
+  return object.ReadAt(0, stored) == stored.size() && std::ranges::equal(stored, contents);
+}
+
+// Readers of the old object keep it whole; readers of the new one find no profile in it too early.
+void Publish(const char* name, Bytes contents) {
+  RemoveSharedMemory(name);
+  const File object = OpenSharedMemory(name, O_RDWR | O_CREAT | O_EXCL, kCopyMode);
+  if (!object.IsOpen()) return;
+  fchmod(object.Descriptor(), kCopyMode);  // Whatever the umask.
+
+  const auto signature = Load<uint16_t>(&contents[kSignatureOffset]);
+  Store<uint16_t>(&contents[kSignatureOffset], signature ^ kSignatureMask);
+  object.Resize(contents.size());
+  object.WriteAt(0, contents);
+  object.WriteAt(kSignatureOffset, ViewBytes(&signature, sizeof signature));
+}
+
+}  // namespace
+
+CMStatus UpdateSharedProfile(CMFourCC kind) {
+  const auto* copy = std::ranges::find(kSharedCopies, kind, &SharedCopy::kind);
+  if (copy == std::end(kSharedCopies)) return kCMSuccess;
+  Ref<CMProfile> profile;
+  const CMStatus status = _CMGetProfileOfSuite(copy->suite, copy->selector, false, profile.Out());
+  if (status != kCMSuccess) return status;
+  Guarded([&] {
+    Bytes contents = ContentsFor(profile.get());
+    if (!IsCurrent(copy->name, contents)) Publish(copy->name, std::move(contents));
+  });
+  return kCMSuccess;
+}
+
+}  // namespace lumivane

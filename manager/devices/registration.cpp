@@ -1,0 +1,151 @@
+// Devices themselves: their registration, their state, and the default one of each class.
+#include "manager/devices/announcements.h"
+#include "manager/devices/database/device.h"
+#include "platform/base/status.h"
+
+using namespace lumivane;
+
+namespace {
+
+// 0 when no domain names one.
+uint32_t StoredDefaultDevice(CMFourCC deviceClass) {
+  const std::string key = DefaultDeviceKey(deviceClass);
+  for (Domain domain = kLastDomain; domain >= kFirstDomain; --domain) {
+    if (const Ref<Object> id = GetPropListForKey(key, domain)) return ReadStoredNumber(id.get());
+  }
+  return 0;
+}
+
+uint32_t LargestDeviceID(CMFourCC deviceClass) {
+  const Ref<PXDictionary> database = MergedDatabase();
+  Require(static_cast<bool>(database), kCMNoDeviceDatabase);
+  uint32_t largest = 0;
+  LVDevicesApplyFunction(*database, [&](DeviceAddress device, PXDictionary&) {
+    if (device.deviceClass == deviceClass) largest = std::max(largest, device.id);
+  });
+  Require(largest != 0, kCMDeviceNotRegistered);
+  return largest;
+}
+
+// A default that cannot be removed does no harm: it counts only while its device is registered.
+void ForgetAsDefault(const Device& device) {
+  const std::string key = DefaultDeviceKey(device.address.deviceClass);
+  const auto namesDevice = [&](Object* id) { return ReadStoredNumber(id) == device.address.id; };
+  for (Domain domain = device.home; domain <= kLastDomain; ++domain) {
+    if (!namesDevice(GetPropListForKey(key, domain).get())) continue;
+    Attempt([&] {
+      ChangeDomain(domain, [&](PXDictionary& database) {
+        if (namesDevice(database.Find(key))) database.Put(key, nullptr);
+      });
+    });
+  }
+}
+
+// Null when there is nothing to tell.
+const char* StateNotification(uint32_t before, uint32_t after, bool always) {
+  const bool wasOffline = (before & kCMDeviceStateOffline) != 0;
+  const bool isOffline = after == kCMDeviceStateOffline;
+  if (always || (before != after && wasOffline != isOffline)) {
+    return isOffline ? kCMDeviceOfflineNotification : kCMDeviceOnlineNotification;
+  }
+  return before != after ? kCMDeviceStateNotification : nullptr;
+}
+
+}  // namespace
+
+CMStatus CMRegisterColorDevice(CMFourCC deviceClass, uint32_t deviceID, PXDictionaryRef names,
+                               const DeviceScope* scope) {
+  return Guarded([&] {
+    Require(names != nullptr && scope != nullptr && deviceClass != 0 && deviceID != 0,
+            kCMBadParameter);
+    const DeviceAddress device{deviceClass, deviceID};
+    Require(!FindDevice(device), kCMDeviceAlreadyRegistered);
+    Require(As<PXDictionary>(names) != nullptr, kCMBadParameter);
+    ChangeDeviceEntry(device, DomainForScope(*scope), [&](PXDictionary& entry) {
+      // Another process may have come first.
+      Require(entry.Find(kDeviceNameKey) == nullptr, kCMDeviceAlreadyRegistered);
+      entry.Put(kDeviceNameKey, Ref<PXDictionary>::Share(names));
+    });
+    PostDeviceNotification(device, kCMDeviceRegisteredNotification);
+  });
+}
+
+CMStatus CMUnregisterColorDevice(CMFourCC deviceClass, uint32_t deviceID) {
+  return Guarded([&] {
+    const Device device = CheckDeviceAndClass({deviceClass, deviceID});
+    ChangeDeviceEntry(device.address, device.home, [](PXDictionary& entry) {
+      entry.Put(kDeviceNameKey, nullptr);
+      entry.Put(kFactoryProfilesKey, nullptr);
+    });
+    ForgetAsDefault(device);
+    PostDeviceNotification(device.address, kCMDeviceUnregisteredNotification);
+  });
+}
+
+CMStatus CMGetDeviceInfo(CMFourCC deviceClass, uint32_t deviceID, DeviceRecord* record) {
+  return Guarded([&] {
+    Require(record != nullptr, kCMBadParameter);
+    const Device device = DeviceOrDefault(deviceClass, deviceID);
+    Require(record->version >= kCMDeviceRecordVersion, kCMBadParameter);
+    PXDictionaryRef* names = record->names;
+    *record = device.Record();
+    record->names = names;
+    if (names != nullptr) *names = device.CopyNames().Detach();
+  });
+}
+
+CMStatus CMGetDeviceState(CMFourCC deviceClass, uint32_t deviceID, uint32_t* state) {
+  return Guarded([&] {
+    Require(state != nullptr, kCMBadParameter);
+    *state = 0;
+    *state = DeviceOrDefault(deviceClass, deviceID).State();
+  });
+}
+
+CMStatus CMSetDeviceState(CMFourCC deviceClass, uint32_t deviceID, uint32_t state) {
+  return Guarded([&] {
+    const Device device = DeviceOrDefault(deviceClass, deviceID);
+    const uint32_t after = state & ~kCMDeviceStateAlwaysAnnounce;
+    uint32_t before = device.State();
+    if (before != after) {
+      ChangeDeviceEntry(device.address, device.home, [&](PXDictionary& entry) {
+        if (Object* latest = entry.Find(kDeviceStateKey)) before = ReadStoredNumber(latest);
+        entry.Put(kDeviceStateKey, MakeStoredNumber(after));
+      });
+    }
+    if (const char* name = StateNotification(before, after, state != after)) {
+      PostDeviceNotification(device.address, name);
+    }
+  });
+}
+
+CMStatus CMGetDefaultDevice(CMFourCC deviceClass, uint32_t* deviceID) {
+  return Guarded([&] {
+    SetIfWanted(deviceID, 0);
+    Require(deviceClass != 0 && deviceID != nullptr, kCMBadParameter);
+    uint32_t id = StoredDefaultDevice(deviceClass);
+    if (id == 0 || !FindDevice({deviceClass, id})) {
+      id = LargestDeviceID(deviceClass);
+      // A user who cannot store the choice still gets it, and the same one next time.
+      const CMStatus stored = CMSetDefaultDevice(deviceClass, id);
+      if (stored != kCMPreferencesNotWritten) Check(stored);
+    }
+    *deviceID = id;
+  });
+}
+
+CMStatus CMSetDefaultDevice(CMFourCC deviceClass, uint32_t deviceID) {
+  return Guarded([&] {
+    const Device device = CheckDeviceAndClass({deviceClass, deviceID});
+    if (StoredDefaultDevice(deviceClass) == deviceID) return;
+    const auto store = [&](Domain domain) {
+      SetValueForKey(DefaultDeviceKey(deviceClass), MakeStoredNumber(deviceID), domain);
+    };
+    // The last domain decides for this user, who may well not write all the others.
+    for (Domain domain = device.home; domain < kLastDomain; ++domain) {
+      Attempt([&] { store(domain); });
+    }
+    store(kLastDomain);
+    PostDeviceNotification(device.address, kCMDefaultDeviceNotification);
+  });
+}

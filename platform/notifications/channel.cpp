@@ -1,0 +1,132 @@
+#include "platform/notifications/channel.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "platform/base/status.h"
+#include "platform/files/catalog.h"
+#include "platform/folders/folders.h"
+
+namespace lumivane {
+namespace {
+
+constexpr mode_t kFolderMode = 01777;
+constexpr mode_t kSocketMode = 0666;
+constexpr size_t kMostSilentSenders = 32;
+constexpr auto kPauseWithoutDescriptors = std::chrono::milliseconds(50);
+
+// Others can swap what the shared folder holds, so an item is looked at once and then reached
+// through its descriptor. That also keeps addresses within the hundred bytes that a socket allows.
+std::string PathOf(const File& file) {
+  return "/proc/self/fd/" + std::to_string(file.Descriptor());
+}
+
+File OpenFolder(const std::string& path) {
+  return File(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// Not open unless `name` is a socket, and not merely a link to one.
+File FindSocket(const File& folder, const std::string& name) {
+  File item(openat(folder.Descriptor(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  if (!item.IsOpen()) return item;
+  const struct stat status = item.Status();
+  return S_ISSOCK(status.st_mode) && status.st_nlink == 1 ? std::move(item) : File();
+}
+
+File NewSocket() { return File(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)); }
+
+// For bind and connect.
+template <class Call>
+int AtAddress(Call call, const File& socket, const std::string& path) {
+  sockaddr_un address{AF_UNIX, {}};
+  path.copy(address.sun_path, sizeof address.sun_path - 1);
+  return call(socket.Descriptor(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+}
+
+std::string UniqueName() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  return std::to_string(getpid()) + "-" + std::to_string(now.count());
+}
+
+}  // namespace
+
+std::string ChannelFolder() { return SharedTemporaryFolder() + "/lumivane-notices"; }
+
+void Broadcast(const std::string& folderPath, ByteView message) {
+  const File folder = OpenFolder(folderPath);
+  if (!folder.IsOpen()) return;
+  for (const std::string& name : ListFolder(PathOf(folder))) {
+    const File listener = name.starts_with('.') ? File() : FindSocket(folder, name);
+    if (!listener.IsOpen()) continue;
+    const File socket = NewSocket();
+    if (AtAddress(connect, socket, PathOf(listener)) == 0) {
+      send(socket.Descriptor(), message.data(), message.size(), MSG_NOSIGNAL);
+    } else if (errno == ECONNREFUSED) {
+      unlinkat(folder.Descriptor(), name.c_str(), 0);
+    }
+  }
+}
+
+Listener::Listener(const std::string& folderPath) : socket_(NewSocket()) {
+  CheckSystemCall(socket_.Descriptor());
+  // Sending is what clears away the sockets of processes that have ended.
+  Broadcast(folderPath, {});
+
+  const bool made = mkdir(folderPath.c_str(), kFolderMode) == 0;
+  const File folder = OpenFolder(folderPath);
+  CheckSystemCall(folder.Descriptor());
+  if (made) CheckSystemCall(fchmod(folder.Descriptor(), kFolderMode));
+
+  // Until it listens, the socket would be taken for a dead one, so it has a hidden name.
+  const std::string name = UniqueName();
+  const std::string hidden = "." + name;
+  CheckSystemCall(AtAddress(bind, socket_, PathOf(folder) + "/" + hidden));
+  const File node = FindSocket(folder, hidden);
+  Require(node.IsOpen(), kCMAccessRefused);
+  CheckSystemCall(chmod(PathOf(node).c_str(), kSocketMode));
+  CheckSystemCall(listen(socket_.Descriptor(), SOMAXCONN));
+  CheckSystemCall(renameat(folder.Descriptor(), hidden.c_str(), folder.Descriptor(), name.c_str()));
+}
+
+std::optional<Bytes> Listener::Next() {
+  while (true) {
+    if (auto message = TakeArrived()) return message;
+
+    std::vector<pollfd> watched{{socket_.Descriptor(), POLLIN, 0}};
+    for (const File& sender : senders_) watched.push_back({sender.Descriptor(), POLLIN, 0});
+    poll(watched.data(), watched.size(), -1);
+    if ((watched.front().revents & ~POLLIN) != 0) return std::nullopt;
+    if (watched.front().revents != 0) Accept();
+  }
+}
+
+// A thread has sent one message before it connects for the next, so asking the oldest connection
+// first keeps its order, and a connection that stays silent holds nobody up.
+std::optional<Bytes> Listener::TakeArrived() {
+  uint8_t buffer[kLongestMessage];
+  for (auto sender = senders_.begin(); sender != senders_.end();) {
+    const ssize_t size = recv(sender->Descriptor(), buffer, sizeof buffer, MSG_DONTWAIT);
+    if (size < 0 && errno == EAGAIN) {
+      ++sender;
+      continue;
+    }
+    sender = senders_.erase(sender);
+    if (size > 0) return Bytes(buffer, buffer + size);
+  }
+  return std::nullopt;
+}
+
+void Listener::Accept() {
+  File sender(accept4(socket_.Descriptor(), nullptr, nullptr, SOCK_CLOEXEC));
+  if (!sender.IsOpen()) return std::this_thread::sleep_for(kPauseWithoutDescriptors);
+  if (senders_.size() == kMostSilentSenders) senders_.pop_front();
+  senders_.push_back(std::move(sender));
+}
+
+}  // namespace lumivane

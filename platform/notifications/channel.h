@@ -1,0 +1,39 @@
+// Carries short messages to every listening process of the machine, without a daemon.
+//
+// Each listener has a socket in one folder that all users share, and each message is a connection
+// of its own. The kernel queues thousands of those in order, so a sender never waits for a
+// listener.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "platform/files/file.h"
+
+namespace lumivane {
+
+inline constexpr size_t kLongestMessage = 4096;
+
+std::string ChannelFolder();
+
+// Listeners that are gone, or hopelessly behind, miss the message.
+void Broadcast(const std::string& folderPath, ByteView message);
+
+class Listener {
+ public:
+  // Messages are kept for the listener from here on.
+  explicit Listener(const std::string& folderPath);
+
+  // Waits for a message, which may be anyone's. Nothing once the socket has been taken away.
+  std::optional<Bytes> Next();
+
+ private:
+  std::optional<Bytes> TakeArrived();
+  void Accept();
+
+  File socket_;
+  std::deque<File> senders_;  // Connected but not yet heard, the oldest first.
+};
+
+}  // namespace lumivane

@@ -1,0 +1,90 @@
+#include "platform/preferences/settings_file.h"
+
+#include <map>
+#include <mutex>
+
+#include "platform/base/immortal.h"
+#include "platform/base/status.h"
+#include "platform/files/catalog.h"
+#include "platform/files/path.h"
+#include "platform/files/replacement.h"
+#include "platform/folders/folders.h"
+#include "platform/objects/json.h"
+
+namespace lumivane {
+namespace {
+
+constexpr size_t kLargestFile = 16 << 20;
+constexpr mode_t kFileMode = 0644;
+constexpr mode_t kFolderMode = 0755;
+
+// Spares parsing, not reading: a file's date and size cannot tell that it is unchanged. Nobody
+// waits for the mutex, which a forked child may have inherited locked.
+struct ParsedFiles {
+  struct Entry {
+    Bytes text;
+    Ref<PXDictionary> settings;
+  };
+  std::mutex mutex;
+  std::map<std::string, Entry> entries;
+};
+
+ParsedFiles& Parsed() {
+  static Immortal<ParsedFiles> parsed;
+  return *parsed;
+}
+
+// Null when the file is missing, unreadable or damaged.
+Ref<PXDictionary> ReadSettings(const std::string& path) {
+  auto text = ReadWholeFile(path, kLargestFile);
+  if (!text) return nullptr;
+  const std::unique_lock lock(Parsed().mutex, std::try_to_lock);
+  if (!lock) return ParseJSON(*text);
+
+  ParsedFiles::Entry& entry = Parsed().entries[path];
+  if (entry.text != *text) {
+    entry.settings = ParseJSON(*text);
+    entry.text = std::move(*text);
+  }
+  return entry.settings;
+}
+
+template <class Step>
+void OrNotWritten(Step step) {
+  Require(Attempt(step) == kCMSuccess, kCMPreferencesNotWritten);
+}
+
+}  // namespace
+
+Ref<Object> ReadSetting(const std::string& path, std::string_view key) {
+  const Ref<PXDictionary> settings = ReadSettings(path);
+  return Ref<Object>::Share(settings ? settings->Find(key) : nullptr);
+}
+
+void ChangeSetting(const std::string& path, std::string_view key, const SettingChange& change) {
+  File lock;
+  Ref<PXDictionary> settings;
+  OrNotWritten([&] {
+    MakeFolders(FolderOfPath(path), kFolderMode);
+    // Whoever can open the lock can hold it for ever, so mere readers must not.
+    lock = LockFile(path + ".lock", kPrivateFileMode);
+    const Ref<PXDictionary> stored = ReadSettings(path);
+    Require(stored || !FindInCatalog(path), kCMPreferencesNotWritten);
+    settings = stored ? stored->Copy() : MakeObject<PXDictionary>();
+  });
+
+  settings->Put(key, change(settings->Find(key)));
+
+  OrNotWritten([&] {
+    const std::string text = WriteJSON(*settings);
+    Require(text.size() <= kLargestFile, kCMPreferencesNotWritten);
+    ReplaceFile(path, ViewBytes(text.data(), text.size()), kFileMode);
+  });
+}
+
+void ForgetSettings(const std::string& path) {
+  const std::unique_lock lock(Parsed().mutex, std::try_to_lock);
+  if (lock) Parsed().entries.erase(path);
+}
+
+}  // namespace lumivane
