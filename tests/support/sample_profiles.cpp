@@ -174,6 +174,9 @@ ProfileBuilder NamedColorProfile() {
 ProfileBuilder ContainerProfile(CMFourCC dataSpace, CMFourCC connectionSpace,
                                 const std::vector<Bytes>& steps) {
   ProfileBuilder profile(kCMClassOutput, dataSpace, connectionSpace);
+  // A printer must have these two tables, though the steps are used in their place.
+  const Bytes unused = Lut16Tag({3, 3, 2, [](const Values& v) { return v; }});
+  profile.Set(kCMTagAToB0, unused).Set(kCMTagBToA0, unused);
   for (size_t i = 0; i < steps.size(); ++i)
     profile.Set(LUMIVANE_FOURCC('a', 'a', '0' + i / 10, '0' + i % 10), steps[i]);
   return profile.Describe("Container");
