@@ -6,7 +6,6 @@
 #include "manager/bitmaps/geometry.h"
 #include "manager/bitmaps/mover.h"
 #include "manager/bitmaps/pixel_format.h"
-#include "manager/bitmaps/refusal.h"
 #include "platform/base/numeric.h"
 
 namespace lumivane {
@@ -15,6 +14,12 @@ namespace {
 uint8_t* CheckedPixelAt(const CMBitmap& bitmap, int32_t x, int32_t y) {
   Require(x >= 0 && x < bitmap.width && y >= 0 && y < bitmap.height, kCMBadParameter);
   return PixelAt(bitmap, x, y);
+}
+
+// After any other failure some pixels may have been converted already.
+bool IsRefusal(CMStatus status) {
+  return status == kCMSpaceMismatch || status == kCMBadSourceBitmap ||
+         status == kCMBadDestinationBitmap;
 }
 
 bool AreOneColorList(const CMBitmap& first, const CMBitmap& second) {

@@ -5,7 +5,6 @@
 #include "manager/bitmaps/geometry.h"
 #include "manager/bitmaps/in_place.h"
 #include "manager/bitmaps/list_path.h"
-#include "manager/bitmaps/refusal.h"
 #include "manager/worlds/color_world.h"
 #include "platform/base/status.h"
 
@@ -15,10 +14,11 @@ namespace {
 
 bool IsBuiltIn(CMMInstanceRef cmm) { return GetCMMType(cmm) == kCMBuiltInCMM; }
 
-// Whether an entry's status ends the job. The built-in CMM fails in the middle of one only for
-// reasons that would hold for a colour list too.
+// Whether an entry's status ends the job. The built-in CMM declines a layout before it writes
+// anything; its other failures may come midway, and a colour list would not mend them.
 bool IsFinal(CMMInstanceRef cmm, CMStatus status) {
-  return status == kCMSuccess || status == kCMCancelled || (IsBuiltIn(cmm) && !IsRefusal(status));
+  if (IsBuiltIn(cmm)) return status != kCMUnsupportedLayout;
+  return status == kCMSuccess || status == kCMCancelled;
 }
 
 size_t Fingerprint(const CMBitmap& bitmap) {

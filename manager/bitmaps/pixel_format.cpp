@@ -175,7 +175,7 @@ void PixelFormat::FlipEncoding(CMColor& color) const {
 CMColor PixelFormat::GetOnePixel(const uint8_t* pixel) const {
   CMColor color = Unpack(pixel);
   if (Has(kCMPixelReversed)) Reverse(color);
-  if (alphaFirst_) std::ranges::rotate(color.words, color.words + 1);
+  if (alphaFirst_) std::rotate(color.words, color.words + 1, std::end(color.words));
   if (Has(kPremultipliedAlpha) && color.words[LastChannel()] != 0) {
     const uint32_t alpha = color.words[LastChannel()];
     for (uint32_t i = 0; i < LastChannel(); ++i) {
@@ -192,7 +192,7 @@ void PixelFormat::SetOnePixel(uint8_t* pixel, CMColor color) const {
     const uint32_t alpha = color.words[LastChannel()];
     for (uint32_t i = 0; i < LastChannel(); ++i) color.words[i] = color.words[i] * alpha / kFull;
   }
-  if (alphaFirst_) std::ranges::rotate(color.words, std::end(color.words) - 1);
+  if (alphaFirst_) std::rotate(color.words, std::end(color.words) - 1, std::end(color.words));
   if (Has(kCMPixelReversed)) Reverse(color);
   Pack(pixel, color);
 }

@@ -4,9 +4,6 @@
 #include "manager/profile/profile.h"
 #include "platform/base/status.h"
 
-// Weak until they are written, so that the library still loads.
-#pragma weak CMGetDefaultProfileBySpace
-
 namespace lumivane {
 namespace {
 

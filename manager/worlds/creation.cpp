@@ -9,9 +9,6 @@
 #include "manager/worlds/color_world.h"
 #include "platform/base/status.h"
 
-// Weak until they are written, so that the library still loads.
-#pragma weak CMGetSystemProfile
-
 using namespace lumivane;
 
 namespace {
