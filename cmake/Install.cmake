@@ -12,6 +12,9 @@ install(DIRECTORY include/lumivane TYPE INCLUDE)
 # The library looks for its system folder beside itself.
 install(DIRECTORY ${PROJECT_BINARY_DIR}/Lumivane/Profiles
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/Lumivane)
+set(tiff_bundle ${CMAKE_INSTALL_LIBDIR}/Lumivane/Scripting/TIFF)
+install(TARGETS tiff_plugin LIBRARY DESTINATION ${tiff_bundle})
+install(FILES examples/tiff_plugin/bundle.json DESTINATION ${tiff_bundle})
 
 install(EXPORT Lumivane NAMESPACE Lumivane:: FILE LumivaneConfig.cmake
   DESTINATION ${package_folder})

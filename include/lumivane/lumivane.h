@@ -14,6 +14,7 @@
 #include "lumivane/elements.h"
 #include "lumivane/files.h"
 #include "lumivane/icc.h"
+#include "lumivane/images.h"
 #include "lumivane/location.h"
 #include "lumivane/memory.h"
 #include "lumivane/named_colors.h"

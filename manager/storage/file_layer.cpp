@@ -107,7 +107,8 @@ CMStatus FileCreate(const FSSpec* spec, CMFourCC creator, CMFourCC fileType, uin
   return Guarded([&] {
     const std::string path = PathOf(spec);
     if ((flags & kDeleteExistingFile) != 0 && FileExists(spec)) FileDelete(spec);
-    File::Open(path, O_WRONLY | O_CREAT | O_EXCL);
+    File::Open(path, O_WRONLY | O_CREAT | O_EXCL,
+               (flags & kPrivateFile) != 0 ? kPrivateFileMode : kDefaultFileMode);
     if (fileType != 0) WriteFileInformation(path, {fileType, creator});
   });
 }

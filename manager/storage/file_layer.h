@@ -46,6 +46,7 @@ CMStatus ResolveFileSpec(const FSSpec* spec, FSSpec* resolved, bool* wasAlias);
 // --- Changes.
 
 inline constexpr uint32_t kDeleteExistingFile = 1;
+inline constexpr uint32_t kPrivateFile = 0x100;  // For its owner alone.
 
 CMStatus FileCreate(const FSSpec* spec, CMFourCC creator, CMFourCC fileType, uint32_t flags);
 CMStatus FileDelete(const FSSpec* spec);

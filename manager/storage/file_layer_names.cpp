@@ -56,7 +56,7 @@ CMStatus CreateTempFile(const FSSpec* volumeHint, FSSpec* spec, CMFourCC creator
     // When a second's name is taken, the next one's is tried without waiting for it to come.
     for (auto seconds = static_cast<uint32_t>(std::time(nullptr));; ++seconds) {
       const FSSpec made = SpecWithName(folder, TemporaryName(seconds));
-      const CMStatus status = FileCreate(&made, creator, fileType, 0);
+      const CMStatus status = FileCreate(&made, creator, fileType, kPrivateFile);
       if (status == kCMSuccess) SetIfWanted(spec, made);
       if (status != kCMFileExists) return status;
     }

@@ -14,6 +14,16 @@ namespace {
 // The host's own limit.
 constexpr int kMaxAliasChain = 40;
 
+// In a folder like /tmp anyone can lay a link in another user's way. The host declines to follow
+// such a link, and following it by hand must not undo that.
+bool IsPlanted(const std::string& path, const struct stat& link) {
+  constexpr mode_t kOpenToAll = S_ISVTX | S_IWOTH;
+  struct stat folder {};
+  CheckSystemCall(stat(FolderOfPath(path).c_str(), &folder));
+  return (folder.st_mode & kOpenToAll) == kOpenToAll && link.st_uid != geteuid() &&
+         link.st_uid != folder.st_uid;
+}
+
 }  // namespace
 
 std::optional<std::string> ReadAlias(const std::string& path) {
@@ -28,6 +38,9 @@ bool IsAlias(const std::string& path) { return ReadAlias(path).has_value(); }
 std::string FollowAliases(const std::string& path) {
   std::string current = path;
   for (int followed = 0; followed <= kMaxAliasChain; ++followed) {
+    struct stat item {};
+    if (lstat(current.c_str(), &item) < 0 || !S_ISLNK(item.st_mode)) return current;
+    Require(!IsPlanted(current, item), kCMAccessRefused);
     std::optional<std::string> target = ReadAlias(current);
     if (!target) return current;
     while (target->size() > 1 && target->ends_with('/')) target->pop_back();

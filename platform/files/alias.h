@@ -11,7 +11,8 @@ std::optional<std::string> ReadAlias(const std::string& path);
 bool IsAlias(const std::string& path);
 
 // The end of the chain of aliases that begins at `path`, whether or not anything is there: `path`
-// itself when it is no alias. A loop, or a chain as long as one, throws kCMBadFileName.
+// itself when it is no alias. A loop, or a chain as long as one, throws kCMBadFileName; a
+// stranger's alias in a folder that all users share throws kCMAccessRefused.
 std::string FollowAliases(const std::string& path);
 
 // A relative `target` is counted from the alias's folder.

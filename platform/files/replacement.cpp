@@ -30,7 +30,7 @@ std::string NextDraftName() {
 
 // Not open when there is no such file.
 File OpenOld(const std::string& path) {
-  File file = File::TryOpen(path, O_RDWR);
+  File file = File::TryOpen(path, O_RDWR | O_NOFOLLOW);
   Require(file.IsOpen() || errno == ENOENT, StatusFromErrno(errno));
   return file;
 }
@@ -141,6 +141,7 @@ void ReplaceFileWith(const std::string& path, const std::string& source) {
   FileReplacement replacement(target);
   replacement.Draft().CopyFrom(contents);
   replacement.Commit();
+  unlink(source.c_str());
 }
 
 }  // namespace lumivane

@@ -36,7 +36,7 @@ class FileReplacement {
 
 void ReplaceFile(const std::string& path, ByteView contents, mode_t mode = kDefaultFileMode);
 
-// Gives `path` the contents of the file `source`, in the same way. `source` may be gone afterwards.
+// Gives `path` the contents of the file `source`, in the same way. On success `source` is gone.
 void ReplaceFileWith(const std::string& path, const std::string& source);
 
 }  // namespace lumivane

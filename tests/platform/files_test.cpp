@@ -1,0 +1,243 @@
+#include <gmock/gmock.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+
+#include "platform/base/counted_text.h"
+#include "platform/bundles/bundle.h"
+#include "platform/files/alias.h"
+#include "platform/files/catalog.h"
+#include "platform/files/file_spec.h"
+#include "platform/files/name_table.h"
+#include "platform/files/replacement.h"
+#include "platform/folders/folders.h"
+#include "tests/support/sandbox.h"
+#include "tests/support/status_of.h"
+
+namespace lumivane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::NewFolder;
+using test::ReadFile;
+using test::WriteFile;
+using testing::ElementsAre;
+
+constexpr uid_t kNobody = 65534;
+
+ByteView Text(std::string_view text) { return ViewBytes(text.data(), text.size()); }
+Bytes BytesOf(std::string_view text) { return {text.begin(), text.end()}; }
+
+// This process learns nothing of what `work` does but its result.
+template <class Work>
+auto InAnotherProcess(Work work) {
+  decltype(work()) result{};
+  int ends[2];
+  EXPECT_EQ(pipe(ends), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    result = GuardedValue(work);
+    _exit(write(ends[1], &result, sizeof result) < 0);
+  }
+  close(ends[1]);
+  EXPECT_EQ(read(ends[0], &result, sizeof result), static_cast<ssize_t>(sizeof result));
+  close(ends[0]);
+  waitpid(child, nullptr, 0);
+  return result;
+}
+
+// Permissions mean nothing to root.
+template <class Work>
+CMStatus AsOrdinaryUser(Work work) {
+  fs::permissions(test::Root(), fs::perms::all);
+  return InAnotherProcess([&] {
+    if (geteuid() == 0 && (setgid(kNobody) < 0 || setuid(kNobody) < 0)) return CMStatus{1};
+    return Guarded(work);
+  });
+}
+
+TEST(FileSpec, MadeInOneProcessResolvesInAnother) {
+  const fs::path folder = fs::canonical(NewFolder());
+  const std::string longName(200, 'n');
+  for (const fs::path& path :
+       {folder / "plain.icc", folder / "not/yet/there.icc", folder / (longName + "1.icc"),
+        folder / (longName + "2.icc"), folder, fs::path("/"), fs::path("/etc")}) {
+    const FSSpec spec = InAnotherProcess([&] { return SpecOfPath(path); });
+    EXPECT_EQ(PathOfSpec(spec), path.native());
+  }
+}
+
+TEST(FileSpec, EveryWayToAFileGivesTheSameBytes) {
+  const fs::path folder = NewFolder();
+  WriteFile(folder / "real/file", {});
+  fs::create_symlink("real", folder / "link");
+  fs::current_path(folder);
+  const FSSpec expected = SpecOfPath(folder / "real/file");
+  for (const char* path : {"real/file", "link/file", "./real//../real/file"}) {
+    const FSSpec spec = SpecOfPath(path);
+    EXPECT_EQ(std::memcmp(&spec, &expected, sizeof spec), 0) << path;
+  }
+  EXPECT_EQ(NameOfSpec(SpecOfPath("link")), "link");
+  EXPECT_EQ(NameOfSpec(SpecOfPath("link/.")), "real");
+}
+
+TEST(FileSpec, AFileNamedLikeAShortFormIsAnotherFile) {
+  const fs::path folder = fs::canonical(NewFolder());
+  const FSSpec spec = SpecOfPath(folder / (std::string(64, 'n') + ".icc"));
+  EXPECT_THAT(std::string(NameOfSpec(spec)), testing::EndsWith(".icc"));
+  const std::string twin = folder / NameOfSpec(spec);
+  EXPECT_EQ(PathOfSpec(SpecOfPath(twin)), twin);
+}
+
+TEST(FileSpec, NamesThatLeaveTheFolderAndUnknownNumbersAreRefused) {
+  FSSpec spec = SpecOfFolder(NewFolder());
+  using namespace std::string_view_literals;
+  for (const std::string_view name : {".."sv, "../x"sv, "/etc"sv, "a\0b"sv}) {
+    WriteCountedText(spec.name, name);
+    EXPECT_EQ(STATUS_OF(PathOfSpec(spec)), kCMBadFileName) << name;
+  }
+  EXPECT_EQ(STATUS_OF(PathOfSpec(FSSpec{})), kCMBadFileName);
+}
+
+TEST(NameTable, ATakenNumberIsPassedOverAndAFalseEntryIgnored) {
+  const NameNumber first = InAnotherProcess([] { return RegisterName("/wanted"); });
+  const fs::path entry = fs::path(NameTableFolders()[0]) / NameNumberText(first);
+  ASSERT_TRUE(fs::remove(entry));
+  fs::create_symlink("/other", entry);
+
+  EXPECT_EQ(FindName(first), std::nullopt);
+  const NameNumber second = InAnotherProcess([] { return RegisterName("/wanted"); });
+  EXPECT_NE(second, first);
+  EXPECT_EQ(FindName(second), "/wanted");
+}
+
+TEST(NameTable, AFolderThatOthersCanWriteIsNeitherReadNorWritten) {
+  const NameNumber before = InAnotherProcess([] { return RegisterName("/before"); });
+  fs::permissions(NameTableFolders()[0], fs::perms::all);
+  const NameNumber after = InAnotherProcess([] { return RegisterName("/after"); });
+
+  EXPECT_EQ(FindName(before), std::nullopt);
+  EXPECT_EQ(FindName(after), "/after");
+  EXPECT_EQ(ListFolder(NameTableFolders()[0]).size(), 1U);
+}
+
+TEST(File, PipesFoldersAndLargeFilesAreNotReadWhole) {
+  const fs::path folder = NewFolder();
+  ASSERT_EQ(mkfifo((folder / "pipe").c_str(), kPrivateFileMode), 0);
+  WriteFile(folder / "file", Text("four"));
+  EXPECT_EQ(ReadWholeFile(folder / "file", 4), BytesOf("four"));
+  for (const fs::path& path : {folder / "file", folder / "pipe", folder, fs::path("/dev/zero")}) {
+    EXPECT_EQ(ReadWholeFile(path, 3), std::nullopt) << path;
+  }
+}
+
+TEST(File, ALockFileIsNeverMadeThroughALink) {
+  const fs::path folder = NewFolder();
+  fs::create_symlink("victim", folder / "lock");
+  EXPECT_NE(STATUS_OF(LockFile(folder / "lock")), kCMSuccess);
+  EXPECT_FALSE(fs::exists(folder / "victim"));
+}
+
+TEST(Replacement, KeepsLinksPermissionsAndAttributes) {
+  const fs::path folder = NewFolder();
+  const fs::path file = folder / "file";
+  const std::function<void()> ways[] = {[&] { ReplaceFile(folder / "link", Text("new")); },
+                                        [&] {
+                                          WriteFile(folder / "source", Text("new"));
+                                          ReplaceFileWith(folder / "link", folder / "source");
+                                        }};
+  fs::create_symlink("file", folder / "link");
+  for (const auto& replace : ways) {
+    WriteFile(file, Text("old and longer"));
+    fs::permissions(file, fs::perms(0640));
+    WriteFileInformation(file, {FourCC("prof"), FourCC("lmvn")});
+    const CMFourCC type = ReadFileInformation(file).type;
+    replace();
+    EXPECT_EQ(ReadFile(file), BytesOf("new"));
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0640));
+    EXPECT_EQ(ReadFileInformation(file).type, type);
+    EXPECT_TRUE(IsAlias(folder / "link"));
+    EXPECT_THAT(ListFolder(folder), ElementsAre("file", "link"));
+  }
+}
+
+TEST(Replacement, AFailedWriteLeavesTheOldFileAndNothingElse) {
+  const fs::path folder = NewFolder();
+  WriteFile(folder / "file", Text("old"));
+  EXPECT_EQ(InAnotherProcess([&] {
+              const rlimit limit{100, 100};
+              std::signal(SIGXFSZ, SIG_IGN);
+              setrlimit(RLIMIT_FSIZE, &limit);
+              return STATUS_OF(ReplaceFile(folder / "file", Bytes(200)));
+            }),
+            kCMDiskFull);
+  EXPECT_EQ(ReadFile(folder / "file"), BytesOf("old"));
+  EXPECT_THAT(ListFolder(folder), ElementsAre("file"));
+}
+
+TEST(Replacement, TheFilesPermissionDecidesNotTheFolders) {
+  struct {
+    fs::perms folder, file;
+    CMStatus status;
+    std::string_view contents;
+  } const cases[] = {{fs::perms(0777), fs::perms(0444), kCMAccessRefused, "older"},
+                     {fs::perms(0555), fs::perms(0666), kCMSuccess, "new"},
+                     {fs::perms(01777), fs::perms(0666), kCMSuccess, "new"}};
+  for (const auto& each : cases) {
+    const fs::path folder = NewFolder();
+    WriteFile(folder / "file", Text("older"));
+    fs::permissions(folder / "file", each.file);
+    fs::permissions(folder, each.folder);
+    EXPECT_EQ(AsOrdinaryUser([&] { ReplaceFile(folder / "file", Text("new")); }), each.status);
+    EXPECT_EQ(ReadFile(folder / "file"), BytesOf(each.contents));
+    EXPECT_THAT(ListFolder(folder), ElementsAre("file"));
+    fs::permissions(folder, fs::perms::owner_all);
+  }
+}
+
+TEST(Replacement, AStrangersLinkInASharedFolderIsNotFollowed) {
+  const fs::path link = fs::path(SharedTemporaryFolder()) / "link";
+  fs::create_symlink(NewFolder() / "victim", link);
+  if (lchown(link.c_str(), kNobody, kNobody) < 0) GTEST_SKIP() << "needs a second user";
+  EXPECT_EQ(STATUS_OF(ReplaceFile(link, Text("new"))), kCMAccessRefused);
+  EXPECT_FALSE(fs::exists(link));
+}
+
+TEST(Folders, FollowThePrivateRootOrElseTheEnvironment) {
+  const std::string root = test::Root();
+  EXPECT_EQ(ProfilesFolder(kPXUserDomain), root + "/user/Lumivane/Profiles");
+  EXPECT_TRUE(fs::exists(ProfilesFolder(kPXSystemDomain) + "/sRGB Profile.icc"));
+  fs::create_directory(root + "/system");
+  EXPECT_EQ(LibraryFolder(kPXSystemDomain), root + "/system");
+
+  unsetenv("LUMIVANE_ROOT");
+  setenv("HOME", "/home/someone/", 1);
+  setenv("XDG_DATA_HOME", "relative", 1);
+  setenv("XDG_CACHE_HOME", "/fast", 1);
+  EXPECT_EQ(LibraryFolder(kPXUserDomain), "/home/someone/.local/share");
+  EXPECT_EQ(CachesFolder(), "/fast");
+}
+
+TEST(Bundles, OnlyFoldersWithASoundManifestAreFound) {
+  const fs::path folder = fs::path(LibraryFolder(kPXLocalDomain)) / kCMMFolder;
+  WriteFile(folder / "a/bundle.json", Text(R"({"name": "cut)"));
+  WriteFile(folder / "b/bundle.json", Text("[]"));
+  WriteFile(folder / "c/code.so", {});
+  WriteFile(folder / "d/bundle.json",
+            Text(R"({"name": "D", "type": "CMM", "signature": "dddd", "version": 7,
+                     "more": {"name": "inner", "version": 9}})"));
+
+  const auto bundles = FindBundles(kPXLocalDomain, kCMMFolder);
+  ASSERT_EQ(bundles.size(), 1U);
+  EXPECT_EQ(bundles[0]->Text(kPXBundleNameKey), "D");
+  EXPECT_EQ(bundles[0]->PackageType(), FourCC("CMM "));
+  EXPECT_EQ(bundles[0]->Signature(), FourCC("dddd"));
+  EXPECT_EQ(bundles[0]->Version(), 7U);
+  EXPECT_EQ(bundles[0]->FindFunction("CMMOpen"), nullptr);
+}
+
+}  // namespace
+}  // namespace lumivane

@@ -1,0 +1,158 @@
+// The library's side of the image operations.
+#include <dlfcn.h>
+
+#include "tests/services/images/image_fixture.h"
+#include "tests/services/images/probe_plugin.h"
+
+namespace lumivane::test {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+
+const Bytes kOld = {'o', 'l', 'd', 'e', 'r'};
+const Bytes kNew = {'n', 'e', 'w'};
+
+icHeader HeaderOf(CMProfileRef profile) {
+  icHeader header{};
+  CMGetProfileHeader(profile, &header);
+  return header;
+}
+
+class ImageOperations : public ImageFixture {
+ protected:
+  ImageOperations() {
+    WriteFile(folder_ / "image", kOld);
+    Install("local", "probe", 2, true);
+  }
+
+  // A bundle without code has no entry points.
+  static void Install(const char* domain, const char* name, int version, bool withCode) {
+    const fs::path bundle = Root() / domain / "Lumivane/Scripting" / name;
+    const std::string manifest =
+        R"({"signature": "prob", "version": )" + std::to_string(version) + "}";
+    WriteFile(bundle / kPXBundleManifestName, ViewBytes(manifest.data(), manifest.size()));
+    if (withCode) fs::create_symlink(PROBE_PLUGIN, bundle / "probe.so");
+  }
+
+  CMStatus Match(CMProfileRef source, CMProfileRef target) {
+    return CMMatchImage(image_, out_, 1, kCMKeepQuality, source, kCMKeepIntent, target);
+  }
+  CMStatus Proof(CMProfileRef target, CMProfileRef proof) {
+    return CMProofImage(image_, out_, 1, kCMKeepQuality, nullptr, kCMKeepIntent, target, proof);
+  }
+  CMStatus Link(CMProfileRef link) {
+    return CMLinkImage(image_, out_, 1, kCMQualityDraft, link, kCMIntentSaturation);
+  }
+
+  Probe& probe_ =
+      *reinterpret_cast<decltype(&TheProbe)>(dlsym(dlopen(PROBE_PLUGIN, RTLD_NOW), "TheProbe"))();
+  const FSSpec* image_ = Spec("image");
+  const FSSpec* out_ = Spec("out");
+};
+
+TEST_F(ImageOperations, AnEarlierBundleGivesWayOnlyToAHigherVersion) {
+  Install("user", "lower", 1, false);
+  Install("network", "equal", 2, false);
+  EXPECT_EQ(CMValidImage(image_), kCMSuccess);
+  uint32_t count = 0;
+  EXPECT_EQ(CMCountImageProfiles(image_, &count), kCMNoImagePlugin) << "the probe lacks the entry";
+}
+
+TEST_F(ImageOperations, AComplaintCountsEvenIfALaterPluginAccepts) {
+  const fs::path later = Root() / "network/Lumivane/Scripting/unsigned";
+  WriteFile(later / kPXBundleManifestName, Bytes{'{', '}'});
+  fs::copy_file(PROBE_PLUGIN, later / "copy.so");  // With a probe of its own.
+  probe_.validation = kCMNoImagePlugin;
+  EXPECT_EQ(CMValidImage(image_), kCMSuccess);
+  probe_.validation = -7;
+  EXPECT_EQ(CMValidImage(image_), -7);
+}
+
+TEST_F(ImageOperations, TheDestinationIsANewFileAFolderOrTheImage) {
+  fs::create_directory(folder_ / "folder");
+  EXPECT_EQ(CMUnembedImage(image_, out_, 0), kCMSuccess);
+  EXPECT_EQ(CMUnembedImage(image_, Spec("folder"), 0), kCMSuccess);
+  EXPECT_EQ(ReadFile(folder_ / "out"), kNew);
+  EXPECT_EQ(ReadFile(folder_ / "folder/image"), kNew);
+
+  const FSSpec empty{};
+  for (const FSSpec* taken : {out_, Spec("folder"), &empty, static_cast<const FSSpec*>(nullptr)}) {
+    EXPECT_EQ(CMUnembedImage(image_, taken, 0), kCMFileExists);
+  }
+  EXPECT_EQ(CMUnembedImage(Spec("missing"), Spec("other"), 1), kCMFileNotFound);
+  EXPECT_EQ(ReadFile(folder_ / "image"), kOld);
+
+  fs::permissions(folder_ / "image", fs::perms(0604));
+  fs::create_symlink("image", folder_ / "alias");
+  EXPECT_EQ(CMUnembedImage(Spec("alias"), nullptr, 1), kCMSuccess);
+  EXPECT_EQ(ReadFile(folder_ / "image"), kNew);
+  EXPECT_EQ(fs::status(folder_ / "image").permissions(), fs::perms(0604));
+  EXPECT_THAT(Files(), ElementsAre("image", "image", "out"));
+}
+
+TEST_F(ImageOperations, APluginThatFailsHalfwayLeavesNoTrace) {
+  probe_.writing = -7;
+  WriteFile(folder_ / "existing", kOld);
+  for (const FSSpec* destination : {out_, Spec("existing"), image_}) {
+    EXPECT_EQ(CMUnembedImage(image_, destination, 1), -7);
+  }
+  EXPECT_THAT(Files(), ElementsAre("existing", "image"));
+  EXPECT_EQ(ReadFile(folder_ / "existing"), kOld);
+  EXPECT_EQ(ReadFile(folder_ / "image"), kOld);
+}
+
+TEST_F(ImageOperations, EachUnsuitableProfileHasItsStatus) {
+  CMProfileRef rgb = Opened(MatrixProfile());
+  CMProfileRef press = Opened(PressProfile());
+  CMProfileRef link = Opened(LinkProfile());
+  CMProfileRef abstract = Opened(AbstractProfile());
+  EXPECT_EQ(CMEmbedImage(image_, out_, 1, press), kCMUnsuitableEmbedProfile);
+  EXPECT_EQ(CMEmbedImage(image_, out_, 1, link), kCMUnsuitableEmbedProfile);
+  EXPECT_EQ(Match(press, link), kCMUnsuitableSourceProfile);
+  EXPECT_EQ(Match(rgb, link), kCMUnsuitableDestinationProfile);
+  EXPECT_EQ(Proof(press, abstract), kCMUnsuitableProofProfile);
+  EXPECT_EQ(Link(abstract), kCMUnsuitableLinkProfile);
+  EXPECT_EQ(Link(rgb), kCMUnsuitableLinkProfile);
+  EXPECT_EQ(Proof(press, nullptr), kCMBadParameter);
+  EXPECT_EQ(CMSetIndImageProfile(image_, out_, 1, 0, rgb), kCMBadParameter);
+
+  probe_.spaceValidation = -7;
+  EXPECT_EQ(Match(rgb, press), kCMUnsuitableDestinationProfile);
+  EXPECT_EQ(Link(link), kCMUnsuitableLinkProfile);
+  probe_.imageSpace = kCMSpace5Channel;
+  EXPECT_EQ(Match(nullptr, rgb), kCMUnsuitableSourceProfile) << "that space has no default";
+  EXPECT_THAT(Files(), ElementsAre("image"));
+
+  icHeader header = HeaderOf(press);
+  header.dataSpace = kCMSpace5Color;
+  CMSetProfileHeader(press, &header);
+  EXPECT_EQ(CMEmbedImage(image_, out_, 1, press), kCMSuccess) << "one space by two names";
+}
+
+TEST_F(ImageOperations, ThePluginGetsTheProfilesWithTheirHeadersSet) {
+  CMProfileRef rgb = Opened(MatrixProfile());
+  CMProfileRef press = Opened(PressProfile());
+  CMProfileRef link = Opened(LinkProfile());
+
+  ASSERT_EQ(Proof(press, rgb), kCMSuccess);
+  EXPECT_THAT(probe_.profiles, ElementsAre(testing::NotNull(), press, rgb));
+  EXPECT_EQ(HeaderOf(rgb).flags, kCMFlagEmbedded);
+  EXPECT_EQ(HeaderOf(press).flags, 0U);
+
+  ASSERT_EQ(Link(link), kCMSuccess);
+  EXPECT_THAT(probe_.profiles, ElementsAre(link, nullptr, nullptr));
+  EXPECT_EQ(probe_.firstHeader.flags, 0x10001U);
+  EXPECT_EQ(probe_.firstHeader.renderingIntent, kCMIntentSaturation);
+  EXPECT_EQ(probe_.defaultSource, 0U);
+
+  probe_.imageSpace = kCMSpaceCMYK;
+  ASSERT_EQ(CMMatchImage(image_, out_, 1, kCMQualityBest, nullptr, kCMIntentRelative, rgb), 0);
+  EXPECT_EQ(probe_.defaultSource, 1U);
+  EXPECT_EQ(probe_.firstHeader.dataSpace, kCMSpaceCMYK);
+  EXPECT_EQ(probe_.firstHeader.flags & kCMFlagQualityMask, 0x20000U);
+  EXPECT_EQ(probe_.firstHeader.renderingIntent, kCMIntentRelative);
+}
+
+}  // namespace
+}  // namespace lumivane::test

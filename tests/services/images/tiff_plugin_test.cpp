@@ -1,0 +1,157 @@
+// The sample plug-in, through the image operations.
+#include <tiffio.h>
+
+#include <random>
+
+#include "tests/services/images/image_fixture.h"
+
+namespace lumivane::test {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+
+constexpr float kResolution = 240;
+
+struct Kind {
+  uint16_t photometric = PHOTOMETRIC_RGB;
+  uint16_t samples = 3;
+  uint16_t bits = 8;
+  CMPixelLayout layout = kCMLayoutRGB8;
+};
+
+constexpr Kind kRGBA8 = {PHOTOMETRIC_RGB, 4, 8, kCMLayoutRGBA8};
+
+struct Picture {
+  explicit Picture(Kind pixelKind = {}, int32_t columns = 31, int32_t rows = 17)
+      : kind(pixelKind), width(columns), height(rows), pixels(RowBytes() * rows) {
+    std::ranges::generate(pixels, std::minstd_rand());
+  }
+
+  int32_t RowBytes() const { return width * kind.samples * kind.bits / 8; }
+
+  CMBitmap Bitmap() {
+    const CMPixelLayout order = kind.bits == 16 ? uint32_t{kCMPixelLittleEndian} : 0;
+    return {pixels.data(),       width, height, RowBytes(), kind.samples * kind.bits,
+            kind.layout | order, 0,     0};
+  }
+
+  Kind kind;
+  int32_t width;
+  int32_t height;
+  Bytes pixels;
+};
+
+using Tiff = std::unique_ptr<TIFF, decltype(&TIFFClose)>;
+
+// Big-endian, unlike the plug-in's own files. Mode "a" adds a page.
+void Save(const fs::path& path, Picture picture, const char* mode = "wb") {
+  const Tiff tiff(TIFFOpen(path.c_str(), mode), TIFFClose);
+  const auto set = [&](uint32_t tag, auto... values) { TIFFSetField(tiff.get(), tag, values...); };
+  set(TIFFTAG_IMAGEWIDTH, picture.width);
+  set(TIFFTAG_IMAGELENGTH, picture.height);
+  set(TIFFTAG_PHOTOMETRIC, picture.kind.photometric);
+  set(TIFFTAG_SAMPLESPERPIXEL, picture.kind.samples);
+  set(TIFFTAG_BITSPERSAMPLE, picture.kind.bits);
+  set(TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  set(TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+  set(TIFFTAG_XRESOLUTION, kResolution);
+  set(TIFFTAG_YRESOLUTION, kResolution);
+  set(TIFFTAG_ORIENTATION, ORIENTATION_RIGHTTOP);
+  const uint16_t alpha = EXTRASAMPLE_UNASSALPHA;
+  if ((picture.kind.layout & kCMPixelAlpha) != 0) set(TIFFTAG_EXTRASAMPLES, 1, &alpha);
+  for (int32_t row = 0; row < picture.height; ++row) {
+    TIFFWriteScanline(tiff.get(), &picture.pixels[row * picture.RowBytes()], row, 0);
+  }
+}
+
+void ExpectSaved(const fs::path& path, const Picture& expected) {
+  const Tiff tiff(TIFFOpen(path.c_str(), "r"), TIFFClose);
+  ASSERT_TRUE(tiff);
+  const auto get = [&](uint32_t tag, auto value) {
+    TIFFGetField(tiff.get(), tag, &value);
+    return value;
+  };
+  EXPECT_EQ(get(TIFFTAG_PHOTOMETRIC, uint16_t{}), expected.kind.photometric);
+  EXPECT_EQ(get(TIFFTAG_YRESOLUTION, 0.0F), kResolution);
+  EXPECT_EQ(get(TIFFTAG_ORIENTATION, uint16_t{}), ORIENTATION_RIGHTTOP);
+  ASSERT_EQ(TIFFScanlineSize(tiff.get()), expected.RowBytes());
+  Bytes pixels(expected.pixels.size());
+  for (int32_t row = 0; row < expected.height; ++row) {
+    ASSERT_EQ(TIFFReadScanline(tiff.get(), &pixels[row * expected.RowBytes()], row, 0), 1);
+  }
+  EXPECT_TRUE(pixels == expected.pixels);
+}
+
+Bytes BytesOf(CMProfileRef profile) {
+  const auto data = Ref<PXData>::Adopt(CMProfileCopyICCData(nullptr, profile));
+  return {PXDataBytes(data.get()), PXDataBytes(data.get()) + PXDataSize(data.get())};
+}
+
+class TiffPlugin : public ImageFixture {
+ protected:
+  // Empty when there is none.
+  static Bytes Embedded(const FSSpec* image) {
+    uint32_t count = 99;
+    EXPECT_EQ(CMCountImageProfiles(image, &count), kCMSuccess);
+    Ref<CMProfile> profile;
+    EXPECT_EQ(CMGetIndImageProfile(image, count + 1, profile.Out()), kCMIndexOutOfRange);
+    if (count == 0) return {};
+    EXPECT_EQ(CMGetIndImageProfile(image, 1, profile.Out()), kCMSuccess);
+    return BytesOf(profile.get());
+  }
+
+  const fs::path inPath_ = folder_ / "in.tif";
+  const fs::path outPath_ = folder_ / "out.tif";
+  const FSSpec* in_ = Spec("in.tif");
+  const FSSpec* out_ = Spec("out.tif");
+  CMProfileRef rgb_ = Opened(MatrixProfile());
+  CMProfileRef wide_ = Opened(WideProfile());
+  CMProfileRef press_ = Opened(PressProfile());
+};
+
+TEST_F(TiffPlugin, ProfilesComeAndGoWhileThePixelsStay) {
+  Save(inPath_, Picture());
+  EXPECT_EQ(Embedded(in_), Bytes());
+  ASSERT_EQ(CMEmbedImage(in_, nullptr, 1, rgb_), kCMSuccess);
+  EXPECT_EQ(Embedded(in_), BytesOf(rgb_));
+  EXPECT_EQ(CMSetIndImageProfile(in_, nullptr, 1, 2, wide_), kCMIndexOutOfRange);
+  EXPECT_EQ(CMSetIndImageProfile(in_, nullptr, 1, 1, press_), kCMUnsuitableEmbedProfile);
+  ASSERT_EQ(CMSetIndImageProfile(in_, nullptr, 1, 1, wide_), kCMSuccess);
+  EXPECT_EQ(Embedded(in_), BytesOf(wide_));
+  ASSERT_EQ(CMUnembedImage(in_, out_, 0), kCMSuccess);
+  EXPECT_EQ(Embedded(out_), Bytes());
+  ExpectSaved(outPath_, Picture());
+}
+
+TEST_F(TiffPlugin, WhatWouldBeLostIsRefused) {
+  Save(inPath_, Picture(kRGBA8));
+  EXPECT_EQ(CMMatchImage(in_, nullptr, 1, 0, rgb_, 0, press_), kCMUnsuitableDestinationProfile);
+  Save(inPath_, Picture(), "a");
+  EXPECT_EQ(CMValidImage(in_), kCMUnsupportedLayout) << "two pages";
+  Save(inPath_, Picture({PHOTOMETRIC_RGB, 3, 32}));
+  EXPECT_EQ(CMValidImage(in_), kCMUnsupportedLayout);
+  WriteFile(inPath_, BytesOf(rgb_));
+  EXPECT_EQ(CMValidImage(in_), kCMNoImagePlugin);
+}
+
+TEST_F(TiffPlugin, ACutOrDamagedFileGivesAStatusAndStaysAsItIs) {
+  Save(inPath_, Picture());
+  ASSERT_EQ(CMEmbedImage(in_, nullptr, 1, rgb_), kCMSuccess);
+  const Bytes whole = ReadFile(inPath_);
+  std::vector<Bytes> files = {whole};
+  std::fill_n(files[0].begin() + 600, 200, 0xFF);  // Amid the compressed pixels.
+  for (size_t size = 4; size < whole.size(); size += 97) {
+    files.emplace_back(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(size));
+  }
+  for (const Bytes& file : files) {
+    WriteFile(inPath_, file);
+    EXPECT_EQ(CMEmbedImage(in_, nullptr, 1, wide_), kCMIOFailure) << file.size();
+    EXPECT_EQ(CMUnembedImage(in_, out_, 0), kCMIOFailure) << file.size();
+    EXPECT_TRUE(ReadFile(inPath_) == file);
+  }
+  EXPECT_THAT(Files(), ElementsAre("in.tif"));
+}
+
+}  // namespace
+}  // namespace lumivane::test
