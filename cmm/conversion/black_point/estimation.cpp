@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <optional>
 
 #include "cmm/conversion/black_point/round_trip_fit.h"
@@ -42,6 +41,31 @@ struct Lab {
 double LightnessUnits(int32_t lightness) { return lightness * 100.0 / kOne; }
 double ChromaUnits(int32_t value) { return (value - kLegacyNeutral) * 256.0 / kOne; }
 
+// A profile set with room for two pairs of steps.
+class EstimationSet {
+ public:
+  void AddPair(icRenderingIntent intent, CMProfileRef from, CMProfileRef to) {
+    Add({intent, kCMTransformDeviceToPCS, from});
+    Add({intent, kCMTransformPCSToDevice, to});
+  }
+
+  const NCMConcatProfileSet* Get() const { return &set_; }
+
+ private:
+  void Add(const ConcatProfileSpec& spec) {
+    (set_.count == 0 ? set_.profileSpecs[0] : more_.at(set_.count - 1)) = spec;
+    ++set_.count;
+  }
+
+  // The flags ask for no compensation, or estimating would never end.
+  NCMConcatProfileSet set_ = {.cmm = 0,
+                              .flags = kCMFlagNoGamutCheck | kCMQualityBest << kCMFlagQualityShift,
+                              .flagsMask = UINT32_MAX,
+                              .count = 0,
+                              .profileSpecs = {}};
+  std::array<ConcatProfileSpec, 3> more_{};  // continues the set's array
+};
+
 // A short-lived chain that ends in Lab.
 struct EstimationTransform {
   struct Dispose {
@@ -60,27 +84,21 @@ struct EstimationTransform {
 // From the step's device to Lab; with an `intoDevice` intent, from Lab to the device first.
 EstimationTransform CreateBlackPointEstimationTransform(const CMMProfileInfo& step,
                                                         std::optional<icRenderingIntent> intoDevice,
-                                                        icRenderingIntent toLab, CMMMemMgr& memory) {
+                                                        icRenderingIntent toLab,
+                                                        CMMMemMgr& memory) {
   Ref<CMProfile> lab;
   Check(_CMGetProfileOfSuite(kCMSuiteGeneric, kCMSpaceLab, /*copy=*/0, lab.Out()));
   CMProfileRef device = step.profile->GetProfileRef();
-  std::vector<ConcatProfileSpec> specs;
-  if (intoDevice) {
-    specs.push_back({*intoDevice, kCMTransformDeviceToPCS, lab.get()});
-    specs.push_back({*intoDevice, kCMTransformPCSToDevice, device});
-  }
-  specs.push_back({toLab, kCMTransformDeviceToPCS, device});
-  specs.push_back({toLab, kCMTransformPCSToDevice, lab.get()});
-
-  // The flags ask for no compensation, or estimating would never end.
-  constexpr uint32_t kFlags = kCMFlagNoGamutCheck | kCMQualityBest << kCMFlagQualityShift;
-  const OwnedProfileSet set(kFlags, specs);
+  EstimationSet set;
+  if (intoDevice) set.AddPair(*intoDevice, lab.get(), device);
+  set.AddPair(toLab, device, lab.get());
 
   Trace("**** Create Black Point EstimationTransform - start\n");
   const CMMProfileInfoContainer steps(set.Get(), memory);
   EstimationTransform transform = {};
   transform.chain.reset(ConversionManager(memory).MakeConversionSequence(steps));
-  transform.channels = std::max(steps.GetMaxNofChannels(), GetMaxNofChannels(transform.chain.get()));
+  transform.channels =
+      std::max(steps.GetMaxNofChannels(), GetMaxNofChannels(transform.chain.get(), EndsOf(steps)));
   Trace("**** Create Black PointEstimationTransform - end: matchColorSeq : 0x%p\n",
         static_cast<void*>(transform.chain.get()));
   return transform;
@@ -91,7 +109,8 @@ Lab DeviceBlack(const CMMProfileInfo& step, CMMMemMgr& memory) {
   const bool cmyk = step.profile->GetColorSpace() == kCMSpaceCMYK;
   const bool press = cmyk && step.profile->Header().deviceClass == kCMClassOutput;
   const EstimationTransform transform = CreateBlackPointEstimationTransform(
-      step, press ? std::optional(kCMIntentPerceptual) : std::nullopt, step.renderingIntent, memory);
+      step, press ? std::optional(kCMIntentPerceptual) : std::nullopt, step.renderingIntent,
+      memory);
 
   CMMMaxBits sample{};
   if (press) {
@@ -120,7 +139,8 @@ void FillRamp(CMMMaxBits& buffer, uint32_t stride, const Lab& black) {
       const int64_t offset = (atBlack - kLegacyNeutral) * (kOne - lightness) / (kOne - black.L);
       return static_cast<int32_t>(std::clamp<int64_t>(kLegacyNeutral + offset, 0, kOne));
     };
-    std::ranges::copy(std::array{lightness, tint(black.a), tint(black.b)}, buffer.words + i * stride);
+    std::ranges::copy(std::array{lightness, tint(black.a), tint(black.b)},
+                      buffer.words + i * stride);
   }
 }
 

@@ -95,11 +95,16 @@ void ChainBuilder::AddBlackPointCompensation(int32_t destination, int32_t source
 
 void ChainBuilder::AddDeviceConv(CMMDevConvType conversion) {
   switch (conversion) {
-    case CMMDevConvType::kGrayToRGB: return Add<CMMConvGrayToRGB>();
-    case CMMDevConvType::kRGBToGray: return Add<CMMConvRGBToGray>();
-    case CMMDevConvType::kRGBToCMYK: return Add<CMMConvRGBToCMYK>();
-    case CMMDevConvType::kCMYKToRGB: return Add<CMMConvCMYKToRGB>();
-    default: Fail(kCMUnsupportedConversion);
+    case CMMDevConvType::kGrayToRGB:
+      return Add<CMMConvGrayToRGB>();
+    case CMMDevConvType::kRGBToGray:
+      return Add<CMMConvRGBToGray>();
+    case CMMDevConvType::kRGBToCMYK:
+      return Add<CMMConvRGBToCMYK>();
+    case CMMDevConvType::kCMYKToRGB:
+      return Add<CMMConvCMYKToRGB>();
+    default:
+      Fail(kCMUnsupportedConversion);
   }
 }
 

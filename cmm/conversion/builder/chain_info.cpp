@@ -62,18 +62,20 @@ CMMColorConversionInfo ClassifySequence(const CMMConvNode* chain) {
   return info;
 }
 
-uint32_t GetMaxNofChannels(const CMMConvNode* chain) {
-  uint32_t channels = 0;
+uint32_t GetMaxNofChannels(const CMMConvNode* chain, SequenceEnds ends) {
+  uint32_t channels = std::max(CMMGetChannelCountFromCMMSpace(ends.source),
+                               CMMGetChannelCountFromCMMSpace(ends.destination));
   for (const CMMConvNode& node : Chain(chain)) {
     channels = std::max(channels, node.GetMaxNofChannels());
   }
   return channels;
 }
 
-bool ServesFloats(CMMColorSpaceType source, CMMColorSpaceType destination) {
-  return std::ranges::none_of(std::array{source, destination}, [](CMMColorSpaceType space) {
-    return space == kCMSpaceXYZ || space == kPCSLabSpace || space == kDeviceLabSpace;
-  });
+bool ServesFloats(SequenceEnds ends) {
+  return std::ranges::none_of(
+      std::array{ends.source, ends.destination}, [](CMMColorSpaceType space) {
+        return space == kCMSpaceXYZ || space == kPCSLabSpace || space == kDeviceLabSpace;
+      });
 }
 
 void RuntimeAdjustSequence(CMMBitmapParams* job) {

@@ -6,6 +6,11 @@
 
 namespace lumivane::cmm {
 
+struct SequenceEnds {
+  CMMColorSpaceType source;
+  CMMColorSpaceType destination;
+};
+
 struct CMMColorConversionInfo {
   uint32_t colorConversionType = kCMConversionNone;
   uint32_t transformFlags = 0;  // kCMChain constants
@@ -14,11 +19,12 @@ struct CMMColorConversionInfo {
 
 CMMColorConversionInfo ClassifySequence(const CMMConvNode* chain);
 
-uint32_t GetMaxNofChannels(const CMMConvNode* chain);
+// What an entry must hold: the most channels that a node or an end has.
+uint32_t GetMaxNofChannels(const CMMConvNode* chain, SequenceEnds ends);
 
 // Whether float bitmaps may be matched between these ends. Callers scale XYZ and Lab in ways that
 // no float node does.
-bool ServesFloats(CMMColorSpaceType source, CMMColorSpaceType destination);
+bool ServesFloats(SequenceEnds ends);
 
 // The caller holds the world's mutex.
 void RuntimeAdjustSequence(CMMBitmapParams* job);

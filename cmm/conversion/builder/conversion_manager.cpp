@@ -78,12 +78,20 @@ bool AddDeviceStep(ChainBuilder& chain, const Step& step) {
 bool AddMatrixStep(ChainBuilder& chain, const Step& step) {
   CMMColorants colorants{};
   CMMRGBCurves curves;
-  if (!step.info.profile->GetMatrixTags(colorants, curves) || PrefersNamedColors(step)) return false;
+  if (!step.info.profile->GetMatrixTags(colorants, curves) || PrefersNamedColors(step))
+    return false;
   switch (step.info.conversionType) {
-    case kDeviceToPCS: chain.AddMatrixConv(colorants, curves); return true;
-    case kPCSToDevice: chain.AddInvMatrixConv(colorants, curves); return true;
-    case kPCSToPCS: chain.AddMatrixConvPCSToPCS(colorants, curves); return true;
-    default: return false;
+    case kDeviceToPCS:
+      chain.AddMatrixConv(colorants, curves);
+      return true;
+    case kPCSToDevice:
+      chain.AddInvMatrixConv(colorants, curves);
+      return true;
+    case kPCSToPCS:
+      chain.AddMatrixConvPCSToPCS(colorants, curves);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -91,12 +99,23 @@ bool AddNamedColorStep(ChainBuilder& chain, const Step& step) {
   if (!step.named) return false;
   CMMProfile& profile = *step.info.profile;
   switch (step.info.conversionType) {
-    case kPCSToDevice: chain.AddNamedColorConv(profile, NMCLPCSToDevice); return true;
-    case kPCSToPCS: chain.AddNamedColorConv(profile, NMCLPCSToPCS); return true;
-    case kIndexToPCS: chain.AddNamedColorConv(profile, NMCLIdxToPCS); return true;
-    case kIndexToDevice: chain.AddNamedColorConv(profile, NMCLIdxToDevice); return true;
-    case kPCSToIndex: chain.AddNamedColorConv(profile, NMCLPCSToIdx); return true;
-    default: return false;
+    case kPCSToDevice:
+      chain.AddNamedColorConv(profile, NMCLPCSToDevice);
+      return true;
+    case kPCSToPCS:
+      chain.AddNamedColorConv(profile, NMCLPCSToPCS);
+      return true;
+    case kIndexToPCS:
+      chain.AddNamedColorConv(profile, NMCLIdxToPCS);
+      return true;
+    case kIndexToDevice:
+      chain.AddNamedColorConv(profile, NMCLIdxToDevice);
+      return true;
+    case kPCSToIndex:
+      chain.AddNamedColorConv(profile, NMCLPCSToIdx);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -104,10 +123,17 @@ bool AddGrayStep(ChainBuilder& chain, const Step& step) {
   CMMProfile& profile = *step.info.profile;
   if (profile.GetColorSpace() != kCMSpaceGray) return false;
   switch (step.info.conversionType) {
-    case kDeviceToPCS: chain.AddGrayConv(profile); return true;
-    case kPCSToDevice: chain.AddInvGrayConv(profile); return true;
-    case kPCSToPCS: chain.AddGrayPCSToPCS(profile); return true;
-    default: return false;
+    case kDeviceToPCS:
+      chain.AddGrayConv(profile);
+      return true;
+    case kPCSToDevice:
+      chain.AddInvGrayConv(profile);
+      return true;
+    case kPCSToPCS:
+      chain.AddGrayPCSToPCS(profile);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -184,8 +210,7 @@ SequenceEnds EndsOf(const CMMProfileInfoContainer& steps) {
 
 CMMConvNode* ConversionManager::MakeConversionSequence(const CMMProfileInfoContainer& steps,
                                                        CMMColorConversionInfo* info) const {
-  const SequenceEnds ends = EndsOf(steps);
-  ChainBuilder chain(memory_, ServesFloats(ends.source, ends.destination));
+  ChainBuilder chain(memory_, ServesFloats(EndsOf(steps)));
   for (size_t i = 0; i < steps.size(); ++i) {
     const CMMProfileInfo* previous = i > 0 ? &steps[i - 1] : nullptr;
     const CMMProfileInfo* next = i + 1 < steps.size() ? &steps[i + 1] : nullptr;

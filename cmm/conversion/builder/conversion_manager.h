@@ -6,11 +6,6 @@
 
 namespace lumivane::cmm {
 
-struct SequenceEnds {
-  CMMColorSpaceType source;
-  CMMColorSpaceType destination;
-};
-
 // Throws kCMBadParameter when there are no steps.
 SequenceEnds EndsOf(const CMMProfileInfoContainer& steps);
 

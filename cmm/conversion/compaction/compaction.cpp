@@ -82,8 +82,7 @@ std::unique_ptr<CMMLut16Tag> MakeLutTypeTagFromSequence(const CMMConvNode* chain
   GetSamplingGridData(samples, gridPoints, inputs, width);
   // Without black curves, RGB to CMYK turns all gray into black ink.
   CMMRuntimeInfo runtime;
-  ConvertSampleTable(chain, &runtime, std::max(width, GetMaxNofChannels(chain)), samples, inputs,
-                     outputs);
+  ConvertSampleTable(chain, &runtime, GetMaxNofChannels(chain, ends), samples, inputs, outputs);
   ShiftClutData(samples, width, outputs);
 
   tag->SetCLut(std::move(table));

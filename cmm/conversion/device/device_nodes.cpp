@@ -4,7 +4,7 @@
 #include <array>
 #include <type_traits>
 
-#include "cmm/conversion/curves/curve_at.h"
+#include "cmm/conversion/curves/curve_kernels.h"
 #include "cmm/conversion/curves/curve_node.h"
 
 namespace lumivane::cmm {
@@ -23,7 +23,7 @@ int32_t ThroughCurve(const CMMConvNode* node, int32_t sample) {
   if constexpr (std::is_same_v<Buffer, CMM8Bits>) {
     return static_cast<int32_t>(curve.byteToByte[sample]);
   } else {
-    return CurveAt<Buffer>(curve.entries, sample);
+    return CurveAt<Buffer>(curve.entries.data(), sample);
   }
 }
 
@@ -33,7 +33,8 @@ int32_t InRange(int64_t value) {
 }
 
 template <class Formula, class Buffer>
-void ConvertEntries(Buffer& buffer, const CMMRuntimeInfo* runtime, uint32_t stride, uint32_t count) {
+void ConvertEntries(Buffer& buffer, const CMMRuntimeInfo* runtime, uint32_t stride,
+                    uint32_t count) {
   const CMMRuntimeInfo job = runtime != nullptr ? *runtime : CMMRuntimeInfo();
   for (uint32_t i = 0; i < count; ++i) {
     if constexpr (std::is_same_v<Buffer, CMM8Bits>) {

@@ -38,7 +38,8 @@ double WhiteComponent(const icXYZNumber& white, uint32_t channel) {
 template <class Function>
 void Tabulate(CMMCurveBlock& block, Function function) {
   for (int32_t i = 0; i < kCurveEntries; ++i) {
-    block.entries[i] = RoundToInteger(function(static_cast<double>(i) / kCurveSegments) * kCurveOne);
+    block.entries[i] =
+        RoundToInteger(function(static_cast<double>(i) / kCurveSegments) * kCurveOne);
   }
   MakeLookups(block);
 }
@@ -79,7 +80,8 @@ class SharedCurve {
   }
 
   PCSCurve Get() {
-    return {CMMRef<CMMTable>::Share(&table_), {.floatTable = CMMRef<CMMTable>::Share(&floatTable_)}};
+    return {CMMRef<CMMTable>::Share(&table_),
+            {.floatTable = CMMRef<CMMTable>::Share(&floatTable_)}};
   }
 
  private:

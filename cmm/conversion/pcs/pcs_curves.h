@@ -30,6 +30,8 @@ PCSCurve PCSToLegacyLabLut();
 // Brings `count` values of L*, `stride` apart, from the encoding of version 2 to that of version 4.
 void RescaleLChannel(uint16_t* values, uint32_t count, uint32_t stride);
 
-constexpr std::array<CMFixed, 3> Components(const icXYZNumber& xyz) { return {xyz.X, xyz.Y, xyz.Z}; }
+constexpr std::array<CMFixed, 3> Components(const icXYZNumber& xyz) {
+  return {xyz.X, xyz.Y, xyz.Z};
+}
 
 }  // namespace lumivane::cmm

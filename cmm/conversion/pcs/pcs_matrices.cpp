@@ -47,7 +47,8 @@ CMMMatrix XYZToLabMatrix() {
   constexpr CMFixed kA = DoubleToFixed(kAPerLightness * kRanges);
   constexpr CMFixed kB = DoubleToFixed(kBPerLightness * kRanges);
   static_assert(kA == 110345 && kB == 44138);
-  return WithNeutralOffsets(MatrixOfCoefficients({{{0, kFixedOne, 0}, {kA, -kA, 0}, {0, kB, -kB}}}));
+  return WithNeutralOffsets(
+      MatrixOfCoefficients({{{0, kFixedOne, 0}, {kA, -kA, 0}, {0, kB, -kB}}}));
 }
 
 CMMMatrix LabToXYZMatrix() {
