@@ -1,0 +1,174 @@
+#include "cmm/core/profiles/profile_info_container.h"
+#include "cmm/core/runtime/preferences.h"
+#include "platform/base/big_endian_writer.h"
+#include "tests/cmm/tags/model_fixture.h"
+
+namespace lumivane::cmm {
+namespace {
+
+using namespace icc;
+using namespace test;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+using Steps = CMMProfileInfoContainer;
+using Numbers = std::vector<int>;
+
+class Sequences : public ModelFixture {
+ protected:
+  Steps FromSpecs(const std::vector<ConcatProfileSpec>& specs, uint32_t flags = 0) {
+    const NCMConcatProfileSet head = {0, flags, flags, static_cast<uint32_t>(specs.size()), {}};
+    const Bytes set = Set(head, offsetof(NCMConcatProfileSet, profileSpecs), specs);
+    return {reinterpret_cast<const NCMConcatProfileSet*>(set.data()), memory_};
+  }
+
+  Steps FromList(const std::vector<CMProfileRef>& profiles, bool gamut = false) {
+    const CMConcatProfileSet head = {0, static_cast<uint16_t>(profiles.size()), {}};
+    const Bytes set = Set(head, offsetof(CMConcatProfileSet, profiles), profiles);
+    Steps steps(reinterpret_cast<const CMConcatProfileSet*>(set.data()), memory_);
+    steps.AdjustProfileInfo(gamut);
+    return steps;
+  }
+
+  template <class Field>
+  static Numbers Each(const Steps& steps, Field CMMProfileInfo::*field) {
+    Numbers values;
+    for (const CMMProfileInfo& step : steps) values.push_back(static_cast<int>(step.*field));
+    return values;
+  }
+  static Numbers Types(const Steps& steps) { return Each(steps, &CMMProfileInfo::conversionType); }
+  static Numbers Intents(const Steps& steps) {
+    return Each(steps, &CMMProfileInfo::renderingIntent);
+  }
+
+  CMProfileRef WithIntent(ProfileBuilder profile, uint32_t intent) {
+    profile.Header().renderingIntent = intent;
+    return Opened(profile);
+  }
+
+ private:
+  template <class Head, class Item>
+  static Bytes Set(const Head& head, size_t itemsOffset, const std::vector<Item>& items) {
+    Bytes set(itemsOffset + items.size() * sizeof(Item));
+    std::memcpy(set.data(), &head, itemsOffset);
+    std::memcpy(set.data() + itemsOffset, items.data(), items.size() * sizeof(Item));
+    return set;
+  }
+};
+
+TEST_F(Sequences, DeviceClassesGiveTheStepsOfAList) {
+  CMProfileRef display = Opened(MatrixProfile()), press = Opened(PressProfile()),
+               link = Opened(LinkProfile()), abstract = Opened(AbstractProfile()),
+               names = Opened(NamedColorProfile());
+  EXPECT_THAT(Types(FromList({display, abstract, press, press})), ElementsAre(1, 3, 3, 2));
+  EXPECT_THAT(Types(FromList({display, press, link, press})), ElementsAre(1, 2, 5, 1));
+  EXPECT_THAT(Types(FromList({names, names, names})), ElementsAre(6, 3, 8));
+  EXPECT_THAT(Types(FromList({display, link}, true)), ElementsAre(1, 4));
+  EXPECT_EQ(STATUS_OF(FromList({display, link})), kCMBadParameter);
+  EXPECT_EQ(STATUS_OF(FromList({link, names})), kCMBadParameter);
+  EXPECT_EQ(STATUS_OF(FromList({abstract, display})), kCMMalformedProfile);
+
+  EXPECT_EQ(FromList({display, press}).GetMaxNofChannels(), 4);
+  EXPECT_EQ(FromList({display, press}, true).GetMaxNofChannels(), 3);
+}
+
+TEST_F(Sequences, TransformTagsGiveTheStepsOfASet) {
+  CMProfileRef display = Opened(MatrixProfile()), names = Opened(NamedColorProfile());
+  EXPECT_THAT(Types(FromSpecs({{0, 1, names}})), ElementsAre(7));
+  EXPECT_THAT(Types(FromSpecs({{0, 1, names}, {0, 2, names}, {0, 9, Opened(LinkProfile())}})),
+              ElementsAre(6, 2, 5));
+  EXPECT_EQ(STATUS_OF(FromSpecs({{0, 1, display}, {0, 1, names}})), kCMBadParameter);
+  EXPECT_EQ(STATUS_OF(FromSpecs({{0, 1, display}, {0, 4, display}})), kCMBadParameter);
+}
+
+TEST_F(Sequences, IntentsComeFromTheSetOrFromThePreviousProfile) {
+  CMProfileRef two = WithIntent(MatrixProfile(), 2), seven = WithIntent(MatrixProfile(), 7);
+  constexpr uint32_t kOwn = kCMIntentFromProfile;
+  EXPECT_THAT(Intents(FromSpecs({{kOwn, 1, two}, {kOwn, 3, seven}, {4, 3, two}, {3, 2, two}})),
+              ElementsAre(2, 0, 0, 3));
+  EXPECT_THAT(Intents(FromList({two, seven, two})), ElementsAre(2, 2, 0));
+}
+
+TEST_F(Sequences, OnlyStepsThatUndoEachOtherAreRemoved) {
+  const ProfileBuilder press = PressProfile(kCMTypeLutAToB);
+  ProfileBuilder heavier = press;
+  Bytes& table = heavier.Tag(kCMTagBToA2);
+  table[table.size() / 2] ^= 1;
+  CMProfileRef a = Opened(press), twin = Opened(ProfileBuilder(press).Describe("Twin")),
+               other = Opened(heavier), display = Opened(MatrixProfile());
+
+  const std::pair<std::vector<ConcatProfileSpec>, Numbers> cases[] = {
+      {{{0, 1, a}, {1, 2, twin}}, {}},
+      {{{0, 1, a}, {0, 2, other}}, {1, 2}},
+      {{{0, 1, a}, {0, 2, Opened(ProfileBuilder(press).Remove(kCMTagAToB2))}}, {1, 2}},
+      {{{0, 1, a}, {0, 3, a}, {0, 2, display}}, {1, 2}},
+      {{{0, 1, a}, {1, 3, a}, {0, 2, display}}, {1, 3, 2}},
+      {{{0, 1, a}, {1, 3, display}, {2, 2, display}}, {1, 2}},
+      {{{0, 1, a}, {0, 3, a}, {0, 3, a}, {0, 2, a}}, {}},
+  };
+  for (const auto& [specs, expected] : cases) {
+    Steps steps = FromSpecs(specs);
+    steps.EliminateNULLTransforms();
+    EXPECT_EQ(Types(steps), expected);
+  }
+
+  CMProfileRef damaged = Opened(MatrixProfile().Set(kCMTagRedCurve, Bytes(12)));
+  EXPECT_EQ(STATUS_OF(FromList({damaged, damaged}).EliminateNULLTransforms()), kCMMalformedProfile);
+}
+
+TEST_F(Sequences, AContainerProfileIsReplacedByItsSteps) {
+  ProfileBuilder container = ContainerProfile(
+      kCMSpaceGray, kCMSpaceXYZ,
+      {DeviceStep(FourCC("gTor")), EmbeddedProfileStep(1, MatrixProfile().Build())});
+  container.Set(FourCC("aa05"), DeviceStep(FourCC("rToc")));
+  container.Set(kCMTagGrayCurve, GammaCurveTag(2));
+
+  const Steps steps = FromSpecs({{2, 1, Opened(container)}, {1, 2, Opened(WideProfile())}},
+                                kCMFlagBlackPointCompensation);
+  ASSERT_THAT(Types(steps), ElementsAre(5, 1, 2));
+  EXPECT_THAT(Intents(steps), ElementsAre(2, 2, 1));
+  EXPECT_THAT(Each(steps, &CMMProfileInfo::blackPointCompensation), ElementsAre(0, 0, 1));
+  EXPECT_EQ(steps[0].profile->GetDevConv(), CMMDevConvType::kGrayToRGB);
+  EXPECT_EQ(steps[0].profile->GetColorSpace(), kCMSpaceGray);
+  EXPECT_TRUE(steps[1].profile->Usable());
+
+  Bytes cut = EmbeddedProfileStep(1, MatrixProfile().Build());
+  cut.resize(cut.size() - 8);
+  for (const Bytes& step : {cut, DeviceStep(FourCC("prof")), DeviceStep(FourCC("what"))}) {
+    EXPECT_EQ(STATUS_OF(FromList({Opened(container.Set(FourCC("aa01"), step))})),
+              kCMMalformedProfile);
+  }
+}
+
+TEST_F(Sequences, TheSequenceTagTakesDescriptionsOfAnyLength) {
+  const Bytes maker = {'d', 'e', 's', 'c', 0, 0, 0, 0, 0, 0, 0, 2, 'M', 0};
+  ProfileBuilder described = MatrixProfile();
+  described.Set(kCMTagManufacturerDescription, maker).Set(kCMTagModelDescription, Bytes(3, 0xFF));
+  described.Set(kCMTagTechnology, BigEndianWriter().TagType(0).U32(FourCC("CRT ")).Finish());
+  described.Header().model = 7;
+
+  BigEndianWriter expected;
+  expected.TagType(kCMTypeProfileSequence).U32(2);
+  expected.U32(0).U32(7).Zeros(8).U32(FourCC("CRT ")).Text("M").Zeros(6).Zeros(4);
+  expected.Zeros(24).Zeros(3 + 7);
+  const Steps steps = FromList({Opened(described), Opened(WideProfile())});
+  EXPECT_EQ(steps.MakeSequenceDescTag()->GetWholeCloth(), expected.Finish());
+}
+
+TEST_F(Sequences, TracingDescribesEveryProfile) {
+  setenv("ZELPHCMM_LOG_STDOUT", "", 1);
+  GetPrefs().log = 1;
+  const ProfileBuilder display = MatrixProfile().Set(kCMTagBlueColorant, XYZTag({1, -1, 0}));
+  testing::internal::CaptureStdout();
+  FromSpecs({{kCMIntentFromProfile, 1, Opened(display)}});
+  const std::string log = testing::internal::GetCapturedStdout();
+  GetPrefs().log = 0;
+
+  EXPECT_THAT(log, HasSubstr(") :  CMMProfileInfoContainer (0x"));
+  EXPECT_THAT(log, HasSubstr(" transformTag = 1 intent = -1\n"));
+  EXPECT_THAT(log, HasSubstr("deviceClass = mntr colorSpace = RGB  pcs = XYZ  desc = Matrix\n"));
+  EXPECT_THAT(log, HasSubstr("BlueColorantTag : (0x00010000, 0xffff0000, 0x00000000)\n"));
+}
+
+}  // namespace
+}  // namespace lumivane::cmm
