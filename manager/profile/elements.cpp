@@ -96,6 +96,13 @@ Edit Replacing(const void* data, uint32_t size) {
   return {.newSize = size, .bytes = ViewBytes(data, size)};
 }
 
+// A tag that reached past the end of the store must not take the bytes added there for its own.
+void KeepStrayTagsOutside(CMProfile& profile, uint32_t oldStoreSize) {
+  for (TagEntry& tag : profile.tags) {
+    if (tag.size != 0 && tag.End() > oldStoreSize) tag.offset = kLargestStore;
+  }
+}
+
 // Makes room at the end of the store, and answers where the edited tag lies.
 uint32_t EditAtEnd(CMProfile& profile, const TagEntry& tag, const Edit& edit, bool overlaps) {
   const uint32_t storeSize = profile.scratch->IOGetSize();
@@ -112,6 +119,7 @@ uint32_t EditAtEnd(CMProfile& profile, const TagEntry& tag, const Edit& edit, bo
     Guarded([&] { store.IOSetSize(storeSize); });
     throw;
   }
+  KeepStrayTagsOutside(profile, storeSize);
   return start;
 }
 

@@ -1,0 +1,265 @@
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "tests/manager/profile/fixtures.h"
+
+namespace lumivane::test {
+namespace {
+
+using testing::ElementsAre;
+namespace fs = std::filesystem;
+
+// While it lives, no file can grow beyond `size`.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t size) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &before_);
+    const rlimit limit = {size, before_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &before_); }
+
+ private:
+  rlimit before_;
+};
+
+CMProfileLocation LocationOf(const Ref<CMProfile>& profile) {
+  CMProfileLocation location{};
+  uint32_t size = sizeof location;
+  EXPECT_EQ(NCMGetProfileLocation(profile.get(), &location, &size), 0);
+  return location;
+}
+
+bool IsModified(const Ref<CMProfile>& profile) {
+  CMBoolean modified = false;
+  EXPECT_EQ(CMProfileModified(profile.get(), &modified), 0);
+  return modified;
+}
+
+Bytes DigestOf(const Ref<CMProfile>& profile) {
+  Bytes digest(16);
+  EXPECT_EQ(CMGetProfileMD5(profile.get(), digest.data()), 0);
+  return digest;
+}
+
+CMStatus Unflatten(CMProfileLocation& target, const Bytes& stream) {
+  CallerStore source{.bytes = stream, .mostPerCall = 700};
+  const CMStatus status = NCMUnflattenProfile(&target, CallerStore::Flatten, &source, nullptr);
+  EXPECT_THAT(source.commands, ElementsAre(1, 3, 5));
+  return status;
+}
+
+size_t ItemsIn(const fs::path& folder) {
+  return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+}
+
+TEST(Saving, EditsSurviveInEveryKindOfLocationAsTheyGrowAndShrink) {
+  const fs::path folder = NewFolder();
+  CMProfileLocation bySpec = {kLocationFileSpec, {}};
+  PXFileSpecFromPath((folder / "spec.icc").c_str(), &bySpec.body.file);
+  CallerStore store;
+  const Bytes buffer(2 * kMiB);
+  const Ref<CMProfile> original = FromBytes(MatrixProfileV4().Build());
+
+  for (CMProfileLocation location : {PathLocation(folder / "path.icc"),
+                                     bySpec,
+                                     store.Location(),
+                                     BufferLocation(buffer),
+                                     {kLocationHandle, {.handle = PXHandleNew(0)}},
+                                     {kLocationPointer, {.pointer = PXBlockNew(1)}}}) {
+    SCOPED_TRACE(location.kind);
+    Ref<CMProfile> profile;
+    ASSERT_EQ(CMCopyProfile(profile.Out(), &location, original.get()), 0);
+    for (const size_t size : {size_t{5000}, kMiB + 77, size_t{9}}) {
+      PutTag(profile, kFirst, Pattern(size));
+      EXPECT_TRUE(IsModified(profile));
+      ASSERT_EQ(CMUpdateProfile(profile.get()), 0);
+      EXPECT_FALSE(IsModified(profile));
+
+      const Bytes saved = FileForm(profile);
+      location = LocationOf(profile);
+      profile = OpenAt(location);
+      EXPECT_TRUE(FileForm(profile) == saved);
+      EXPECT_TRUE(TagOf(profile, kFirst) == Pattern(size));
+    }
+    if (location.kind == kLocationHandle) PXHandleDispose(location.body.handle);
+    if (location.kind == kLocationPointer) PXBlockDispose(location.body.pointer);
+  }
+  EXPECT_LT(fs::file_size(folder / "path.icc"), 5000U);
+  EXPECT_EQ(ItemsIn(folder), 2U);
+}
+
+TEST(Saving, ANewFileAppearsOnlyOnUpdateAndNeverReplacesOne) {
+  const fs::path path = NewFolder() / "new.icc";
+  const CMProfileLocation location = PathLocation(path);
+  const Ref<CMProfile> profile = EmptyProfile(&location);
+  EXPECT_FALSE(IsModified(profile));
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_EQ(CMUpdateProfile(profile.get()), 0);
+  EXPECT_EQ(ReadFile(path), RawProfile({}, 0));
+
+  Ref<CMProfile> other;
+  EXPECT_EQ(CMNewProfile(other.Out(), &location), -48);
+  EXPECT_EQ(CMCopyProfile(nullptr, &location, profile.get()), -48);
+
+  fs::remove(path);
+  EXPECT_EQ(CMUpdateProfile(profile.get()), 0);
+  PutTag(profile, kFirst, {1});
+  EXPECT_EQ(CMPreventProfileUpdate(profile.get()), 0);
+  EXPECT_EQ(CMUpdateProfile(profile.get()), 0);
+  EXPECT_FALSE(fs::exists(path));
+}
+
+TEST(Saving, AnUpdateThatWritesNowhereLeavesTheSizeRight) {
+  const Ref<CMProfile> source = FromBytes(MatrixProfile().Build());
+  PutTag(source, kFirst, Pattern(301));
+  Ref<CMProfile> copy;
+  EXPECT_EQ(CMCopyProfile(copy.Out(), nullptr, source.get()), 0);
+  EXPECT_EQ(FileForm(copy), FileForm(source));
+}
+
+TEST(Saving, AFailedRewriteKeepsTheFileAndASuccessfulOneItsModeAndLinks) {
+  const fs::path folder = NewFolder();
+  const Bytes old = MatrixProfile().Build();
+  const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  WriteFile(folder / "real.icc", old);
+  fs::permissions(folder / "real.icc", mode);
+  fs::create_symlink("real.icc", folder / "link.icc");
+  CMProfileLocation location = PathLocation(folder / "link.icc");
+
+  const Ref<CMProfile> profile = OpenAt(location);
+  PutTag(profile, kFirst, Pattern(90'000));
+  {
+    const FileSizeLimit limit(50'000);
+    EXPECT_EQ(CMUpdateProfile(profile.get()), EFBIG);
+  }
+  EXPECT_EQ(Unflatten(location, Patched(Pattern(3000), 0, 4000)), -39);
+  EXPECT_EQ(ReadFile(folder / "real.icc"), old);
+  EXPECT_TRUE(IsModified(profile));
+
+  EXPECT_EQ(CMUpdateProfile(profile.get()), 0);
+  EXPECT_TRUE(ReadFile(folder / "real.icc") == FileForm(profile));
+  EXPECT_TRUE(fs::is_symlink(folder / "link.icc"));
+  EXPECT_EQ(fs::status(folder / "real.icc").permissions(), mode);
+  EXPECT_EQ(ItemsIn(folder), 2U);
+}
+
+TEST(Saving, AFailedFirstWriteLeavesNoFileAndTheNextOneStays) {
+  const fs::path path = NewFolder() / "new.icc";
+  const CMProfileLocation location = PathLocation(path);
+  Ref<CMProfile> copy;
+  {
+    const FileSizeLimit limit(200);
+    EXPECT_EQ(CMCopyProfile(copy.Out(), &location, WithTag(kFirst, Pattern(900)).get()), EFBIG);
+  }
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_EQ(CMUpdateProfile(copy.get()), 0);
+  copy = nullptr;
+  EXPECT_EQ(TagOf(OpenAt(location), kFirst), Pattern(900));
+}
+
+TEST(Saving, AProcedureSeesCreationOnceAndAnAbortAfterAFailure) {
+  CallerStore store;
+  const CMProfileLocation location = store.Location();
+  Ref<CMProfile> profile = EmptyProfile(&location);
+  for (const size_t size : {100, 200}) {
+    PutTag(profile, kFirst, Pattern(size));
+    EXPECT_EQ(CMUpdateProfile(profile.get()), 0);
+    EXPECT_EQ(store.bytes, FileForm(profile));
+  }
+  store.failingCommand = kAccessWrite;
+  PutTag(profile, kFirst, {1});
+  EXPECT_EQ(CMUpdateProfile(profile.get()), CallerStore::kFailure);
+  profile = nullptr;
+  EXPECT_THAT(store.commands, ElementsAre(8, 6, 2, 4, 5, 2, 4, 5, 2, 4, 7, 9, 5));
+}
+
+TEST(Saving, MemoryFromElsewhereIsNeverOverrunOrFreed) {
+  const Bytes old = MatrixProfile().Build();
+  Bytes foreign = old;
+  const Ref<CMProfile> profile = OpenAt({kLocationPointer, {.pointer = foreign.data()}});
+  PutTag(profile, kFirst, Pattern(500));
+  EXPECT_EQ(CMUpdateProfile(profile.get()), 0);
+  EXPECT_EQ(foreign, old);
+
+  const CMProfileLocation moved = LocationOf(profile);
+  EXPECT_EQ(TagOf(OpenAt(moved), kFirst), Pattern(500));
+  PXBlockDispose(moved.body.pointer);
+}
+
+TEST(Saving, ACopyThatCannotBeFoundAgainDoesNotMoveItsBlock) {
+  const Ref<CMProfile> profile = WithTag(kFirst, Pattern(500));
+  const Bytes buffer(300);
+  const CMProfileLocation small = BufferLocation(buffer);
+  const CMProfileLocation block = {kLocationPointer, {.pointer = PXBlockNew(300)}};
+  EXPECT_EQ(CMCopyProfile(nullptr, &small, profile.get()), -108);
+  EXPECT_EQ(CMCopyProfile(nullptr, &block, profile.get()), -108);
+  PXBlockDispose(block.body.pointer);
+}
+
+TEST(Flattening, OffersTheRestAgainAndStopsWithoutClosingOnFailure) {
+  const Bytes bytes = MatrixProfile().Build();
+  const auto flatten = [&](CallerStore& sink) {
+    CMBoolean notFound = true;
+    const CMStatus status =
+        CMFlattenProfile(FromBytes(bytes).get(), 0, CallerStore::Flatten, &sink, &notFound);
+    EXPECT_FALSE(notFound);
+    return status;
+  };
+  CallerStore slow{.mostPerCall = 7};
+  CallerStore full{.mostPerCall = 0};
+  CallerStore failing{.failingCommand = kFlattenWrite};
+  EXPECT_EQ(flatten(slow), 0);
+  EXPECT_EQ(slow.bytes, bytes);
+  EXPECT_THAT(slow.commands, ElementsAre(2, 4, 5));
+  EXPECT_EQ(flatten(full), -39);
+  EXPECT_EQ(flatten(failing), CallerStore::kFailure);
+  EXPECT_THAT(failing.commands, ElementsAre(2, 4));
+}
+
+TEST(Unflattening, StoresTheStreamOrLeavesNothing) {
+  const Bytes stream = Patched(Pattern(3000), 0, 3000);
+  const fs::path path = NewFolder() / "out.icc";
+  CMProfileLocation file = PathLocation(path);
+  for (const Bytes& bad : {Pattern(511), Patched(stream, 0, 511), Patched(stream, 0, 3001),
+                           Patched(stream, 0, 1U << 31)}) {
+    EXPECT_EQ(Unflatten(file, bad), -39);
+    EXPECT_FALSE(fs::exists(path));
+  }
+  EXPECT_EQ(Unflatten(file, stream), 0);
+  EXPECT_EQ(ReadFile(path), stream);
+
+  CallerStore store;
+  CMProfileLocation procedure = store.Location();
+  EXPECT_EQ(Unflatten(procedure, stream), 0);
+  EXPECT_EQ(store.bytes, stream);
+  EXPECT_THAT(store.commands, ElementsAre(8, 6, 2, 4, 9, 5));
+
+  CMProfileLocation made = {kLocationHandle, {}};
+  ASSERT_EQ(Unflatten(made, stream), 0);
+  EXPECT_EQ(Bytes(*made.body.handle, *made.body.handle + 3000), stream);
+  PXHandleDispose(made.body.handle);
+}
+
+TEST(Identifier, IsTheDigestWithoutFlagsIntentAndItself) {
+  // What md5sum gives for these bytes.
+  const Bytes plain = Patched(RawProfile({{kFirst, 0, 48}}, 48), 8, kCMProfileVersion4);
+  const Bytes digest = {0xF8, 0x99, 0x9D, 0x82, 0xAD, 0x28, 0x33, 0x4E,
+                        0x4A, 0x78, 0x15, 0x7E, 0xA7, 0xD2, 0x88, 0x8F};
+  const Ref<CMProfile> profile = FromBytes(Patched(Patched(plain, 44, 3), 64, 2));
+  const Bytes saved = FileForm(profile);
+  EXPECT_EQ(Bytes(&saved[84], &saved[100]), digest);
+  EXPECT_EQ(DigestOf(profile), digest);
+
+  const Ref<CMProfile> stamped = FromBytes(Patched(plain, 84, 0x09000000));
+  EXPECT_EQ(DigestOf(stamped)[0], 9);
+  PutTag(stamped, kFirst, Pattern(48));
+  EXPECT_EQ(DigestOf(stamped), digest);
+  PutTag(stamped, kFirst, Pattern(48, 1));
+  EXPECT_NE(DigestOf(stamped), digest);
+}
+
+}  // namespace
+}  // namespace lumivane::test
