@@ -16,9 +16,7 @@ class CMMConvBlackPointCompensation final : public CMMConvNode {
   void Convert(CMMMaxBits&, CMMRuntimeInfo*, uint32_t stride, uint32_t count) const override;
   void Convert(CMMFloatBits&, CMMRuntimeInfo*, uint32_t stride, uint32_t count) const override;
 
-  int32_t GetCLUTPoints(GridQuery query) const override {
-    return query == GridQuery::kNormalQuality ? kVetoGrid : kAnyGrid;
-  }
+  int32_t GetCLUTPoints(GridQuery query) const override { return SampledOnlyInDraft(query); }
   uint32_t GetMaxNofChannels() const override { return 3; }
 
  private:

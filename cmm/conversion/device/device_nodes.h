@@ -8,9 +8,7 @@ namespace lumivane::cmm {
 // Simple enough to run on packed bytes, so only a draft replaces one by a table.
 class CMMConvDevice : public CMMConvNode {
  public:
-  int32_t GetCLUTPoints(GridQuery query) const override {
-    return query == GridQuery::kNormalQuality ? kVetoGrid : kAnyGrid;
-  }
+  int32_t GetCLUTPoints(GridQuery query) const override { return SampledOnlyInDraft(query); }
   CMMPrecisionType GetPrecision() const override { return kPrecision8Bits; }
 
  protected:

@@ -23,9 +23,7 @@ class CMMConvMtxToGamut final : public CMMConvNode {
     Fail(kCMUnsupportedLayout);
   }
 
-  int32_t GetCLUTPoints(GridQuery query) const override {
-    return query == GridQuery::kNormalQuality ? kVetoGrid : kAnyGrid;
-  }
+  int32_t GetCLUTPoints(GridQuery query) const override { return SampledOnlyInDraft(query); }
   uint32_t GetMaxNofChannels() const override { return kMatrixChannels; }
   CMMPrecisionType GetPrecision() const override { return kPrecisionMax; }
 

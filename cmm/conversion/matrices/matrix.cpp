@@ -47,7 +47,7 @@ CMMMatrix::CMMMatrix(const CMMColorants& colorants) {
     FixedColor& row = matrix.fixed[i];
     if (Sum(row) == 0) continue;
     Rescale(row, Sum(row), kCodedD50[i]);
-    row[i] = Saturate(row[i] + kCodedD50[i] - Sum(row));
+    row[i] = Saturate(row[i] + (kCodedD50[i] - Sum(row)));
   }
 }
 

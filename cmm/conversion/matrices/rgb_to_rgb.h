@@ -29,9 +29,7 @@ class CMMConvRGBToRGB final : public CMMConvNode {
   void Convert(CMMMaxBits&, CMMRuntimeInfo*, uint32_t stride, uint32_t count) const override;
   void Convert(CMMFloatBits&, CMMRuntimeInfo*, uint32_t stride, uint32_t count) const override;
 
-  int32_t GetCLUTPoints(GridQuery query) const override {
-    return query == GridQuery::kNormalQuality ? kVetoGrid : kAnyGrid;
-  }
+  int32_t GetCLUTPoints(GridQuery query) const override { return SampledOnlyInDraft(query); }
   uint32_t GetMaxNofChannels() const override { return kMatrixChannels; }
   CMMPrecisionType GetPrecision() const override { return kPrecision8Bits; }
 

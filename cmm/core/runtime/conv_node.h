@@ -13,6 +13,11 @@ enum class GridQuery { kNormalQuality, kDraftQuality, kOwnGrid };
 inline constexpr int32_t kAnyGrid = 0;
 inline constexpr int32_t kVetoGrid = -1;  // the chain must not be sampled into a table
 
+// The answer of a node that is too fast or too exact to give way to a table at normal quality.
+constexpr int32_t SampledOnlyInDraft(GridQuery query) {
+  return query == GridQuery::kNormalQuality ? kVetoGrid : kAnyGrid;
+}
+
 // The answers of GetTransformType; also bits of a world's transform flags.
 inline constexpr uint32_t kTransformParametric = 2;
 inline constexpr uint32_t kTransformTable = 4;
