@@ -1,0 +1,185 @@
+// The chains that the builder makes, and that floats mean the same in them as integers.
+#include <thread>
+
+#include "cmm/conversion/black_point/compensation_node.h"
+#include "cmm/conversion/compaction/compaction.h"
+#include "cmm/conversion/curves/curve_node.h"
+#include "cmm/conversion/device/device_nodes.h"
+#include "cmm/conversion/matrices/matrix_node.h"
+#include "cmm/conversion/matrices/rgb_to_rgb.h"
+#include "cmm/conversion/named/named_color_nodes.h"
+#include "cmm/conversion/pcs/float_bridge.h"
+#include "cmm/conversion/tables/clut_node.h"
+#include "cmm/core/entry/entry_points.h"
+#include "tests/cmm/entry/sequences.h"
+
+namespace lumivane::cmm {
+namespace {
+
+using namespace test;
+using icc::Values;
+
+template <class Node>
+bool Is(const CMMConvNode& node) {
+  return dynamic_cast<const Node*>(&node) != nullptr;
+}
+
+// A letter for each node.
+std::string Spelling(const CMMConvNode* chain) {
+  std::string letters;
+  for (const CMMConvNode& node : Chain(chain)) {
+    if (Is<CMMConvLut>(node)) letters += 'c';
+    if (Is<CMMConvMatrix>(node)) letters += 'M';
+    if (Is<CMMConvCLUTBase>(node)) letters += 'T';
+    if (Is<CMMConvRGBToRGB>(node)) letters += 'R';
+    if (Is<CMMConvDevice>(node)) letters += 'D';
+    if (Is<CMMConvNMCL>(node)) letters += 'N';
+    if (Is<CMMConvBlackPointCompensation>(node)) letters += 'B';
+    if (Is<CMMConvFloatBridge>(node)) letters += '-';
+  }
+  return letters;
+}
+
+struct Built {
+  explicit Built(Sequence sequence) {
+    CMMProfileInfoContainer steps(sequence.Set(), memory);
+    ends = EndsOf(steps);
+    chain = ConversionManager(memory).MakeColorMatchSequence(steps);
+  }
+
+  CMMMemMgr memory;
+  SequenceEnds ends{};
+  CMMConvNode* chain = nullptr;
+};
+
+TEST(Chains, HoldTheNodesThatTheirProfilesNeed) {
+  const icc::ProfileBuilder display = MatrixProfile();
+  const icc::ProfileBuilder press = PressProfile(kCMTypeLutAToB);
+  const icc::ProfileBuilder tinted = WithWhite(WideProfile(), {0.9, 0.95, 0.7});
+  const auto identityInXYZ =
+      icc::ProfileBuilder(kCMClassAbstract, kCMSpaceXYZ, kCMSpaceXYZ)
+          .Set(kCMTagAToB0, icc::LutTag(kCMTypeLutAToB, {3, 3, {3, icc::IdentityCurveTag()}}));
+  const struct {
+    Profiles profiles;
+    const char* nodes;
+    uint32_t flags = 0;
+    icRenderingIntent intent = kCMIntentRelative;
+  } cases[] = {
+      {{display, display}, ""},
+      {{display, WideProfile()}, "R"},
+      {{TableRGBProfileV4(), WideProfile()}, "R"},
+      {{display, identityInXYZ, WideProfile()}, "R"},
+      {{GrayProfile(), WideProfile()}, "D"},
+      {{GrayProfile(1.8), WideProfile()}, "cMccc"},
+      {{display, GrayProfile()}, "cccMMc"},
+      {{display, press}, "cccM-cccM-ccT"},
+      {{press, display}, "Tcc-Mccc-Mccc"},
+      {{LinkProfile()}, "T"},
+      {{NamedColorProfile()}, "N"},
+      {{DeviceFormula(FourCC("rTog"), kCMSpaceRGB, kCMSpaceGray)}, "D"},
+      // Equal whites need no scaling, and equal blacks no compensation.
+      {{display, WideProfile()}, "R", 0, kCMIntentAbsolute},
+      {{display, tinted}, "cccMMMccc", 0, kCMIntentAbsolute},
+      {{display, WideProfile()}, "R", kCompensate},
+      {{display, press}, "cccM-cccMB-ccT", kCompensate},
+      {{display, press}, "cccM-cccM-ccT", kCompensate, kCMIntentAbsolute},
+      {{display, WideProfile(), press}, "cccMM-cccM-ccT", kCompensate},
+  };
+  for (const auto& [profiles, nodes, flags, intent] : cases) {
+    EXPECT_EQ(Spelling(Built(Sequence(profiles, flags, intent)).chain), nodes);
+  }
+}
+
+TEST(Chains, AreSampledUnlessANodeObjects) {
+  const struct {
+    Profiles profiles;
+    uint32_t flags;
+    bool atNormalQuality;
+    bool atDraftQuality;
+    uint32_t linkGrid;
+  } cases[] = {
+      {{PressProfile(), MatrixProfile()}, 0, true, true, 7},
+      {{PressProfile(), MatrixProfile()}, kCompensate, false, true, 7},
+      {{MatrixProfile(), WideProfile()}, 0, false, true, 17},
+      {{PressProfile(), NamedColorProfile(), WideProfile()}, 0, false, false, 8},
+  };
+  for (const auto& [profiles, flags, atNormalQuality, atDraftQuality, linkGrid] : cases) {
+    Built built{Sequence(profiles, flags)};
+    const auto compacted = [&](uint32_t quality) {
+      return Spelling(MakeCompactConversion(built.chain, built.ends, quality, built.memory)) == "T";
+    };
+    EXPECT_EQ(compacted(kCMQualityNormal), atNormalQuality);
+    EXPECT_EQ(compacted(kCMQualityDraft), atDraftQuality);
+    EXPECT_EQ(MakeLutTypeTagFromSequence(built.chain, built.ends, 0, built.memory)->GetCLutPoints(),
+              linkGrid);
+  }
+}
+
+TEST(Chains, OfManyInputsGetCoarseTablesOrNone) {
+  const icc::Mapping last = [](const Values& inks) { return Values{inks[4]}; };
+  Built built{Sequence({icc::ProfileBuilder(kCMClassLink, kCMSpace5Color, kCMSpaceGray)
+                            .Set(kCMTagAToB0, icc::Lut8Tag({5, 1, 10, last}))})};
+  EXPECT_EQ(MakeCompactConversion(built.chain, built.ends, kCMQualityDraft, built.memory), nullptr);
+  EXPECT_EQ(MakeLutTypeTagFromSequence(built.chain, built.ends, 0, built.memory)->GetCLutPoints(),
+            9U);
+  EXPECT_EQ(
+      Guarded([&] {
+        MakeLutTypeTagFromSequence(built.chain, {kCMSpace15Color, kCMSpaceGray}, 0, built.memory);
+      }),
+      kCMOutOfMemory);
+}
+
+TEST(Chains, GiveTheSameColorsInFloatsAsInIntegers) {
+  const Vector3 paper = {0.9, 0.95, 0.7};
+  const Profiles kinds = {MatrixProfileV4(),
+                          TableRGBProfile(),
+                          TableRGBProfileV4(),
+                          GrayProfile(1.8),
+                          GrayProfile(1.2, kCMSpaceLab),
+                          WithWhite(PressProfile(), paper),
+                          PressProfile(kCMTypeLutAToB)};
+  const std::pair<uint32_t, icRenderingIntent> settings[] = {
+      {0, kCMIntentRelative}, {kCompensate, kCMIntentRelative}, {0, kCMIntentAbsolute}};
+  constexpr uint32_t kStride = 5;
+  constexpr std::array kColor = {0.5F, 0.4F, 0.3F, 0.2F};
+  for (const icc::ProfileBuilder& from : kinds) {
+    for (const icc::ProfileBuilder& to : kinds) {
+      for (const auto& [flags, intent] : settings) {
+        const Built built{Sequence({from, to}, flags, intent)};
+        CMMFloatBits floats{};
+        CMMMaxBits integers{};
+        for (size_t i = 0; i < kColor.size(); ++i) {
+          floats.words[i] = kColor[i];
+          integers.words[i] = RoundToInteger(kColor[i] * CMMMaxBits::kOne);
+        }
+        RunChain(built.chain, floats, nullptr, kStride, 1);
+        RunChain(built.chain, integers, nullptr, kStride, 1);
+        for (uint32_t i = 0; i < CMMGetChannelCountFromCMMSpace(built.ends.destination); ++i) {
+          EXPECT_NEAR(floats.words[i], integers.words[i] / double{CMMMaxBits::kOne}, 0.001)
+              << Spelling(built.chain);
+        }
+      }
+    }
+  }
+}
+
+// Straight to the entry, so that the manager cannot step in when it fails.
+TEST(FloatJobs, ThreadsShareTheTableOfAProofingWorld) {
+  Sequence proof({MatrixProfile(), PressProfile(), WideProfile()}, kBest);
+  const Values expected = Match(proof.MakeWorld(), Values{0.75, 0.5, 0.25}, 3);
+  void* storage = nullptr;
+  ASSERT_EQ(CMMOpen(&storage, nullptr), kCMSuccess);
+  ASSERT_EQ(NCMMConcatInit(&storage, proof.Set(), nullptr, nullptr), kCMSuccess);
+
+  const auto match = [&] {
+    std::array rgb = {0.75F, 0.5F, 0.25F};
+    CMFloatBitmap pixel = {0, {rgb.data(), &rgb[1], &rgb[2]}, 1, 1, 3, 3, kCMSpaceRGB, 0};
+    EXPECT_EQ(CMMMatchFloatBitmap(&storage, &pixel, &pixel), kCMSuccess);
+    EXPECT_THAT(Values(rgb.begin(), rgb.end()), IsColor(expected, 0.1));
+  };
+  { const std::array threads = {std::jthread(match), std::jthread(match), std::jthread(match)}; }
+  CMMClose(&storage);
+}
+
+}  // namespace
+}  // namespace lumivane::cmm
