@@ -43,7 +43,6 @@ void ProfileAccessor::IOLocation(CMProfileLocation* location, uint32_t& size) co
 void ProfileAccessor::IOOpen(OpenMode mode, uint32_t size) {
   if (mode_ == mode) return;
   IOClose();
-  Require(IOExists(), kCMBadLocation);
   Open(mode, size);
   mode_ = mode;
 }

@@ -101,7 +101,8 @@ class ProfileAccessor {
  private:
   friend CMStatus IODispose(AccessorPtr accessor) noexcept;
 
-  virtual void Open(OpenMode /*mode*/, uint32_t /*size*/) {}
+  // Throws kCMBadLocation for a store that does not exist.
+  virtual void Open(OpenMode mode, uint32_t size) = 0;
   virtual void Create(uint32_t /*size*/, CMFourCC /*fileType*/, CMFourCC /*creator*/) {
     Fail(kCMBadLocation);
   }

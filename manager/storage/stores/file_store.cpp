@@ -50,7 +50,7 @@ class FileAccessor final : public ProfileAccessor {
 
   void Open(OpenMode mode, uint32_t) override {
     File file = File::TryOpen(path_, mode == OpenMode::kRead ? O_RDONLY : O_RDWR);
-    Require(file.IsOpen(), kCMCannotOpenFile);
+    if (!file.IsOpen()) Fail(IOExists() ? CMStatus{kCMCannotOpenFile} : kCMBadLocation);
     if (mode == OpenMode::kWrite) {
       file.Lock();
       FailingAs(kCMCannotOpenFile, [&] { replacement_.emplace(path_); });

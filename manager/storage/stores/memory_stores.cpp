@@ -27,6 +27,7 @@ class MemoryAccessor : public ProfileAccessor {
   // Nothing for memory that did not come from this library.
   virtual std::optional<uint32_t> Capacity() const = 0;
 
+  void Open(OpenMode, uint32_t) final { Require(IOExists(), kCMBadLocation); }
   uint32_t Size() const final { return Capacity().value_or(0); }
   uint32_t Extent() const final { return Capacity().value_or(kLargestStore); }
 
