@@ -2,9 +2,9 @@
  *
  *  Besides the built-in CMM, kCMBuiltInCMM, there are plug-ins: the bundles in `Lumivane/CMMs` of
  *  the local and the system library folder whose package type is kCMMPackageType. A bundle's
- * creator code is its CMM type, by which profiles and profile sets name it. Of several bundles of
- * one type the highest version counts, and none replaces the built-in CMM. The folders are read
- * once in a process; a bundle's code is loaded when it is first needed and stays loaded.
+ *  creator code is its CMM type, by which profiles and profile sets name it. Of several bundles of
+ *  one type the highest version counts, and none replaces the built-in CMM. The folders are read
+ *  once in a process; a bundle's code is loaded when it is first needed and stays loaded.
  */
 #ifndef LUMIVANE_CMM_H
 #define LUMIVANE_CMM_H
@@ -99,12 +99,12 @@ typedef CMStatus CMMCheckColorsEntry(void** storage, CMColor* colors, uint32_t c
 /** Serves CWMatchBitmap; `destination` is never NULL, but may share the source's pixels. After any
  *  failure but kCMCancelled the library does the whole job through CMMMatchColors, so decline a
  *  bitmap, with kCMUnsupportedLayout, before writing to it. When the two bitmaps overlap and
- * another failure has changed the source, that failure is final. */
+ *  another failure has changed the source, that failure is final. */
 typedef CMStatus CMMMatchBitmapEntry(void** storage, const CMBitmap* source,
                                      CMBitmapCallBackUPP progress, void* refCon,
                                      CMBitmap* destination);
 /** Serves CWCheckBitmap. After any failure but kCMCancelled and kCMNoGamutCheck the library does
- * the whole job through CMMCheckColors. */
+ *  the whole job through CMMCheckColors. */
 typedef CMStatus CMMCheckBitmapEntry(void** storage, const CMBitmap* source,
                                      CMBitmapCallBackUPP progress, void* refCon, CMBitmap* result);
 /** Matches float samples with a world. */

@@ -1,7 +1,7 @@
 /** @file Colour worlds: transforms made from profiles, and the matching of colours and bitmaps.
  *
  *  A world is built by a CMM (cmm.h) and keeps what it needs, so its profiles may be closed at
- * once. Any number of threads may use one world. The calls that make a world or a link try their
+ *  once. Any number of threads may use one world. The calls that make a world or a link try their
  *  candidate CMMs in order until one succeeds. When none does they answer the status of the last
  *  that tried, or kCMEntryMissing when none could.
  */
@@ -117,8 +117,8 @@ LUMIVANE_API CMStatus CWCheckColors(CMColorWorld world, CMColor* colors, uint32_
  *
  *  With a NULL destination the result replaces the source pixels, in a layout of the output space
  *  that fits into them, and on success `*source` describes it. `progress`, unless NULL, is told
- * what is still to do (pixels by the built-in CMM, rows when the library serves a layout for the
- * CMM) and 0 at the end. After a failure or a cancellation the pixels done so far stay written.
+ *  what is still to do (pixels by the built-in CMM, rows when the library serves a layout for the
+ *  CMM) and 0 at the end. After a failure or a cancellation the pixels done so far stay written.
  *  @return 0, kCMBadParameter without a world, kCMBadSourceBitmap, kCMBadDestinationBitmap (also:
  *  no layout fits in place), kCMSpaceMismatch, kCMCancelled, kCMOutOfMemory or the CMM's status. */
 LUMIVANE_API CMStatus CWMatchBitmap(CMColorWorld world, CMBitmap* source,

@@ -9,24 +9,6 @@
 #include "platform/base/immortal.h"
 #include "platform/base/unicode.h"
 
-// Weak until they are written, so that the library still loads.
-namespace lumivane::cmm {
-[[gnu::weak]] decltype(CMMOpen) CMMOpen;
-[[gnu::weak]] decltype(CMMClose) CMMClose;
-[[gnu::weak]] decltype(NCMMInit) NCMMInit;
-[[gnu::weak]] decltype(CMMMatchColors) CMMMatchColors;
-[[gnu::weak]] decltype(CMMCheckColors) CMMCheckColors;
-[[gnu::weak]] decltype(CMMValidateProfile) CMMValidateProfile;
-[[gnu::weak]] decltype(CMMMatchBitmap) CMMMatchBitmap;
-[[gnu::weak]] decltype(CMMCheckBitmap) CMMCheckBitmap;
-[[gnu::weak]] decltype(CMMConcatInit) CMMConcatInit;
-[[gnu::weak]] decltype(CMMNewLinkProfile) CMMNewLinkProfile;
-[[gnu::weak]] decltype(NCMMConcatInit) NCMMConcatInit;
-[[gnu::weak]] decltype(NCMMNewLinkProfile) NCMMNewLinkProfile;
-[[gnu::weak]] decltype(CMMSetProperties) CMMSetProperties;
-[[gnu::weak]] decltype(CMMMatchFloatBitmap) CMMMatchFloatBitmap;
-}  // namespace lumivane::cmm
-
 namespace lumivane {
 namespace {
 
@@ -44,8 +26,7 @@ struct BuiltInRecord : CMMRefRec {
     WriteCountedText(info.description, kBuiltInDescription);
 
     using enum CMMSelector;
-    Offer<CMMOpenEntry>(
-        kOpen, [](void** storage, CMMRefRec* record) { return cmm::CMMOpen(storage, record); });
+    Offer<CMMOpenEntry>(kOpen, cmm::CMMOpen);
     Offer<CMMCloseEntry>(kClose, cmm::CMMClose);
     Offer<NCMMInitEntry>(kInit, cmm::NCMMInit);
     Offer<CMMMatchColorsEntry>(kMatchColors, cmm::CMMMatchColors);

@@ -4,16 +4,12 @@
 // instance is initialised, any number of threads may match, check and ask for properties with it.
 #pragma once
 
-#include "lumivane/callbacks.h"
-#include "lumivane/location.h"
-#include "lumivane/objects.h"
-#include "lumivane/pixels.h"
-#include "lumivane/profile_sets.h"
+#include "lumivane/cmm.h"
 
 namespace lumivane::cmm {
 
 // `record` is the manager's description of the CMM, which the built-in one has no use for.
-CMStatus CMMOpen(void** storage, void* record);
+CMStatus CMMOpen(void** storage, CMMRefRec* record);
 CMStatus CMMClose(void** storage);
 
 // An open instance is initialised once, by one of these three.

@@ -5,7 +5,7 @@
 
 namespace lumivane::cmm {
 
-CMStatus CMMOpen(void** storage, void* /*record*/) {
+CMStatus CMMOpen(void** storage, CMMRefRec* /*record*/) {
   return Guarded([&] {
     if (storage != nullptr) *storage = new CMMColorWorld;
   });

@@ -2,6 +2,7 @@
 
 #include "tests/manager/bitmaps/pictures.h"
 #include "tests/manager/worlds/plugin_worlds.h"
+#include "tests/support/sample_profiles.h"
 
 namespace lumivane::test {
 namespace {
@@ -227,6 +228,23 @@ TEST_F(BitmapMatching, ALookupTextureHoldsTheMatchedGrid) {
     EXPECT_EQ(CWFillLookupTexture(rgb.get(), gridPoints, 0, UINT32_MAX, texture.data()),
               kCMBadParameter);
   }
+}
+
+TEST(BuiltInFallback, ServesALayoutThatTheCMMDeclinesButHidesNoOtherFailure) {
+  World world;
+  const auto linear = OpenBuilt(GrayProfile(1.0));
+  ASSERT_EQ(NCWNewColorWorld(world.Out(), OpenBuilt(GrayProfile(2.0)).get(), linear.get()),
+            kCMSuccess);
+  Bytes pixels = {0x40, 0x00};  // one half
+  CMBitmap bitmap = BitmapOver(pixels, kCMLayoutGray16 | kCMPixelHalfRange, 16, 1);
+  EXPECT_EQ(CWMatchBitmap(world.get(), &bitmap, nullptr, nullptr, nullptr), kCMSuccess);
+  EXPECT_NEAR(LoadBigEndian<uint16_t>(pixels.data()), 0x2000, 0x40);
+
+  ASSERT_EQ(NCWNewColorWorld(world.Out(), OpenBuilt(NamedColorProfile()).get(), linear.get()),
+            kCMSuccess);
+  pixels = {0, 0, 0, 99};
+  bitmap = BitmapOver(pixels, kCMLayoutNamed32, 32, 1);
+  EXPECT_EQ(CWMatchBitmap(world.get(), &bitmap, nullptr, nullptr, nullptr), kCMNamedColorNotFound);
 }
 
 }  // namespace

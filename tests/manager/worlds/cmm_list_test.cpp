@@ -4,6 +4,7 @@
 
 #include "platform/base/counted_text.h"
 #include "tests/manager/worlds/plugin_worlds.h"
+#include "tests/support/sample_profiles.h"
 
 namespace lumivane::test {
 namespace {
@@ -93,6 +94,18 @@ TEST(CMMList, IterationEndsWithTheProceduresStatus) {
   EXPECT_EQ(CMIterateCMMInfo(nullptr, &count, nullptr), kCMSuccess);
   EXPECT_EQ(count, 2u);
   EXPECT_EQ(CMIterateCMMInfo(nullptr, nullptr, nullptr), kCMBadParameter);
+}
+
+TEST(CMMList, TheBuiltInCMMValidatesAProfileThatNamesAnother) {
+  icc::ProfileBuilder builder = MatrixProfile();
+  builder.Header().cmmType = kTestCMM;
+  CMBoolean valid = false;
+  CMBoolean notFound = true;
+  EXPECT_EQ(CMValidateProfile(OpenBuilt(builder).get(), &valid, &notFound), kCMSuccess);
+  EXPECT_TRUE(valid);
+  EXPECT_FALSE(notFound);
+  EXPECT_EQ(CMValidateProfile(OpenBuilt(builder).get(), nullptr, nullptr), kCMSuccess);
+  EXPECT_EQ(CMValidateProfile(nullptr, &valid, &notFound), kCMBadParameter);
 }
 
 TEST(CMMList, TheBuiltInCMMIsAlwaysPreferred) {

@@ -17,17 +17,21 @@ inline constexpr CMFourCC kTestCMM = FourCC("test");
 
 using World = Ref<CMColorWorldObject>;
 
-// Has no conversion, so the built-in CMM makes nothing of it.
-inline Ref<CMProfile> BareProfile(CMFourCC deviceClass, CMFourCC dataSpace, CMFourCC cmm = 0,
-                                  CMFourCC connectionSpace = kCMSpaceXYZ) {
-  icc::ProfileBuilder builder(deviceClass, dataSpace, connectionSpace);
-  builder.Describe("Bare").Header().cmmType = cmm;
-  const std::filesystem::path path = NewFolder() / "bare.icc";
+inline Ref<CMProfile> OpenBuilt(const icc::ProfileBuilder& builder) {
+  const std::filesystem::path path = NewFolder() / "profile.icc";
   WriteFile(path, builder.Build());
   const CMProfileLocation location = PathLocation(path);
   Ref<CMProfile> profile;
   EXPECT_EQ(CMOpenProfile(profile.Out(), &location), kCMSuccess);
   return profile;
+}
+
+// Has no conversion, so the built-in CMM makes nothing of it.
+inline Ref<CMProfile> BareProfile(CMFourCC deviceClass, CMFourCC dataSpace, CMFourCC cmm = 0,
+                                  CMFourCC connectionSpace = kCMSpaceXYZ) {
+  icc::ProfileBuilder builder(deviceClass, dataSpace, connectionSpace);
+  builder.Describe("Bare").Header().cmmType = cmm;
+  return OpenBuilt(builder);
 }
 
 // The two kinds of set, with room for a second profile.
