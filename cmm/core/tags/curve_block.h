@@ -49,9 +49,7 @@ void InvertLUT(CMMCurveEntries& entries);
 // Samples the function, whose values are held to 0 to 1.
 void MakeLutFromPXFunction(PXFunction* function, CMMCurveEntries& entries);
 
-// The entries at which a* and b* are 0: 0x8000 in the Lab encoding of version 2, and 0x8080 in
-// that of version 4, which the engine works in.
-inline constexpr int32_t kLegacyNeutralEntry = 2048;
+// Where a* and b* are 0: 0x8080, as in the Lab encoding of version 4, which the engine works in.
 inline constexpr int32_t kNeutralEntry = 2056;
 
 // Gives the two neighbours of `neutral` its value, so that nearly gray colours come out gray. The

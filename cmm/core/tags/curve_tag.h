@@ -52,8 +52,6 @@ class CMMParaCurveTag final : public CMMCurveTag {
 
   CMMParaCurveTag(icTagSignature signature, CMMRawData raw);
 
-  CMMFunctionType GetFunctionType() const { return functionType_; }
-
  private:
   bool UsesOnePointEightTable(CMMLutRangeMapping mapping) const override;
   void MakeLut(CMMCurveEntries& entries) const override;

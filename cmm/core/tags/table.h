@@ -34,7 +34,6 @@ class CMMTable final : public CMMCounted {
 
   const uint8_t* UInt8Data() const { return static_cast<const uint8_t*>(data_); }
   const uint16_t* UInt16Data() const { return static_cast<const uint16_t*>(data_); }
-  const uint32_t* UInt32Data() const { return static_cast<const uint32_t*>(data_); }
   const int32_t* SInt32Data() const { return static_cast<const int32_t*>(data_); }
   const float* Float32Data() const { return static_cast<const float*>(data_); }
   const CMMCurveBlock& Curve() const { return *static_cast<const CMMCurveBlock*>(data_); }
