@@ -20,6 +20,7 @@ struct Kind {
   CMPixelLayout layout = kCMLayoutRGB8;
 };
 
+constexpr Kind kCMYK8 = {PHOTOMETRIC_SEPARATED, 4, 8, kCMLayoutCMYK8};
 constexpr Kind kRGBA8 = {PHOTOMETRIC_RGB, 4, 8, kCMLayoutRGBA8};
 
 struct Picture {
@@ -83,6 +84,17 @@ void ExpectSaved(const fs::path& path, const Picture& expected) {
   EXPECT_TRUE(pixels == expected.pixels);
 }
 
+// What CWMatchBitmap makes of the picture.
+Picture Matched(Picture picture, Kind kind, CMProfileRef source, CMProfileRef target) {
+  Picture result(kind, picture.width, picture.height);
+  CMBitmap from = picture.Bitmap();
+  CMBitmap to = result.Bitmap();
+  Ref<CMColorWorldObject> world;
+  EXPECT_EQ(NCWNewColorWorld(world.Out(), source, target), kCMSuccess);
+  EXPECT_EQ(CWMatchBitmap(world.get(), &from, nullptr, nullptr, &to), kCMSuccess);
+  return result;
+}
+
 Bytes BytesOf(CMProfileRef profile) {
   const auto data = Ref<PXData>::Adopt(CMProfileCopyICCData(nullptr, profile));
   return {PXDataBytes(data.get()), PXDataBytes(data.get()) + PXDataSize(data.get())};
@@ -122,6 +134,69 @@ TEST_F(TiffPlugin, ProfilesComeAndGoWhileThePixelsStay) {
   ASSERT_EQ(CMUnembedImage(in_, out_, 0), kCMSuccess);
   EXPECT_EQ(Embedded(out_), Bytes());
   ExpectSaved(outPath_, Picture());
+}
+
+TEST_F(TiffPlugin, MatchedPixelsAreThoseOfMatchingTheBitmap) {
+  CMProfileRef gray = Opened(GrayProfile());
+  constexpr Kind gray8 = {PHOTOMETRIC_MINISBLACK, 1, 8, kCMLayoutGray8};
+  constexpr Kind gray16 = {PHOTOMETRIC_MINISBLACK, 1, 16, kCMLayoutGray16};
+  constexpr Kind grayAlpha8 = {PHOTOMETRIC_MINISBLACK, 2, 8, kCMLayoutGrayAlpha8};
+  constexpr Kind rgb16 = {PHOTOMETRIC_RGB, 3, 16, kCMLayoutRGB16};
+  constexpr Kind rgba16 = {PHOTOMETRIC_RGB, 4, 16, kCMLayoutRGBA16};
+  constexpr Kind cmyk16 = {PHOTOMETRIC_SEPARATED, 4, 16, kCMLayoutCMYK16};
+  struct {
+    Picture picture;
+    CMProfileRef source, target;
+    Kind result;
+  } const cases[] = {{Picture({}, 1100, 500), rgb_, press_, kCMYK8},  // More than one band.
+                     {Picture(kCMYK8), press_, rgb_, {}},
+                     {Picture(cmyk16), press_, gray, gray16},
+                     {Picture(rgb16), wide_, press_, cmyk16},
+                     {Picture(rgba16), wide_, rgb_, rgba16},
+                     {Picture(kRGBA8), rgb_, gray, grayAlpha8},
+                     {Picture(gray8), gray, wide_, {}},
+                     {Picture(gray16), gray, rgb_, rgb16}};
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.picture.kind.layout);
+    Save(inPath_, each.picture);
+    ASSERT_EQ(
+        CMMatchImage(in_, out_, 1, kCMQualityNormal, each.source, kCMIntentRelative, each.target),
+        kCMSuccess);
+    ExpectSaved(outPath_, Matched(each.picture, each.result, each.source, each.target));
+    EXPECT_EQ(Embedded(out_), BytesOf(each.target));
+  }
+}
+
+TEST_F(TiffPlugin, TheEmbeddedProfileIsTheSourceUnlessTheCallerNamesOne) {
+  Save(inPath_, Picture());
+  ASSERT_EQ(CMEmbedImage(in_, nullptr, 1, wide_), kCMSuccess);
+  for (CMProfileRef source : {rgb_, CMProfileRef{}}) {
+    ASSERT_EQ(CMMatchImage(in_, out_, 1, kCMKeepQuality, source, kCMKeepIntent, press_), 0);
+    ExpectSaved(outPath_, Matched(Picture(), kCMYK8, source != nullptr ? source : wide_, press_));
+  }
+}
+
+TEST_F(TiffPlugin, ALinkGivesItsOutputSpaceAndDropsTheOldProfile) {
+  Picture picture({}, 2, 1);
+  picture.pixels = {255, 0, 255, 0, 255, 0};
+  Save(inPath_, picture);
+  ASSERT_EQ(CMEmbedImage(in_, nullptr, 1, rgb_), kCMSuccess);
+  ASSERT_EQ(CMLinkImage(in_, nullptr, 1, kCMQualityBest, Opened(LinkProfile()), kCMKeepIntent), 0);
+  Picture inks(kCMYK8, 2, 1);
+  inks.pixels = {0, 255, 0, 0, 255, 0, 255, 0};
+  ExpectSaved(inPath_, inks);
+  EXPECT_EQ(Embedded(in_), Bytes());
+}
+
+TEST_F(TiffPlugin, AProofShowsThePressesBlackOnTheProofingDevice) {
+  Picture black({}, 1, 1);
+  black.pixels = {0, 0, 0};
+  Save(inPath_, black);
+  ASSERT_EQ(CMProofImage(in_, out_, 0, kCMQualityBest, wide_, kCMIntentRelative, press_, rgb_), 0);
+  EXPECT_EQ(Embedded(out_), BytesOf(rgb_));
+  uint8_t pixel[3] = {};
+  TIFFReadScanline(Tiff(TIFFOpen(outPath_.c_str(), "r"), TIFFClose).get(), pixel, 0, 0);
+  for (const uint8_t sample : pixel) EXPECT_NEAR(sample, 255 * kPressBlack, 6);
 }
 
 TEST_F(TiffPlugin, WhatWouldBeLostIsRefused) {
