@@ -119,7 +119,8 @@ CMBitmap BandBitmap(std::vector<uint8_t>& pixels, const PixelFormat& format, uin
   return bitmap;
 }
 
-// Band by band, so that memory does not grow with the image. Without a world the pixels are copied.
+// Band by band, so that memory does not grow with the image (though libtiff holds one compressed
+// strip whole). Without a world the pixels are copied.
 void Rewrite(TiffReader& reader, const FSSpec& output, CMProfileRef embedded, CMColorWorld world,
              const PixelFormat& format) {
   const uint32_t width = reader.Width();
