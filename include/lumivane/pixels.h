@@ -125,6 +125,7 @@ enum LUMIVANE_UNSIGNED {
   kCMLayoutLab8 = kCMModelLab | kCMPack3x8,
   kCMLayoutLab16 = kCMModelLab | kCMPack3x16,
   kCMLayoutXYZ16 = kCMModelXYZ | kCMPack3x16,
+  /** Add kCMPixelLittleEndian: the built-in CMM takes an index in host byte order either way. */
   kCMLayoutNamed32 = kCMModelNamed | kCMPack1x32,
   /** One bit a pixel, the first in the top bit of a row's first byte; set when out of gamut. */
   kCMLayoutGamut = kCMModelGamut | kCMPack1Bit,

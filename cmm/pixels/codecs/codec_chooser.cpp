@@ -5,9 +5,8 @@
 namespace lumivane::cmm {
 
 bool Serves8BitBuffer(CMPixelLayout space) {
-  if (CMMGetPrecisionFromSpace(space) != kPrecision8Bits) return false;
-  const uint32_t channels = CMMGetChannelCountFromSpace(space);
-  return channels == 1 || (channels <= sizeof(CMM8Bits::Word) && !CMMGetReversePackingFlag(space));
+  return CMMGetPrecisionFromSpace(space) == kPrecision8Bits &&
+         FitsOneWord(CMMGetChannelCountFromSpace(space), CMMGetReversePackingFlag(space));
 }
 
 bool AdmitBitmap(const CMBitmap& bitmap, CMMRuntimeInfo* runtime, CMMColorSpaceType space,

@@ -11,6 +11,11 @@
 
 namespace lumivane::cmm {
 
+// Whether so many 8-bit samples are, as they lie, the first word of an entry in the 8-bit buffer.
+constexpr bool FitsOneWord(uint32_t channels, bool reversed) {
+  return channels == 1 || (channels <= sizeof(CMM8Bits::Word) && !reversed);
+}
+
 // The checks and the trace line that come before the choice; `maker` is the name in that line.
 bool AdmitBitmap(const CMBitmap& bitmap, CMMRuntimeInfo* runtime, CMMColorSpaceType space,
                  const char* maker);
@@ -113,11 +118,12 @@ class CodecChooser {
         return Make(PremultipliedData<Sample, Count, Reversed, Swapped>(samples, alpha));
       }
     }
-    if constexpr (std::same_as<Buffer, CMM8Bits> && sizeof(Sample) == 1 && Count <= 4 &&
-                  !Reversed) {
+    if constexpr (std::same_as<Sample, uint16_t>) {
+      return Make(CMM16BitNChanData<Count, Reversed, Swapped>(samples));
+    } else if constexpr (std::same_as<Buffer, CMM8Bits> && FitsOneWord(Count, Reversed)) {
       return Make(CMM8BitNoConvData<Count>(samples));
     } else {
-      return Make(SampleData<Sample, Count, Reversed, Swapped>(samples));
+      return Make(CMM8BitNChanData<Count, Reversed>(samples));
     }
   }
 

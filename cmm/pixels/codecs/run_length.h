@@ -84,17 +84,21 @@ class CMMEncoderTemplate final : public CMMDataEncoder<Buffer> {
     const ptrdiff_t step = cursor_.Step();
     const size_t stride = Stride();
 
-    uint32_t left = most;
-    Pixel pixel = data.Read(at);
-    do {
+    const auto open = [&](Pixel pixel) {
       data.template Expand<Buffer>(pixel, entry);
       entry += stride;
       entry[-1] = 1;
       previous = pixel;
-      if (--left == 0) break;
+    };
+    open(data.Read(at));
+    uint32_t left = most - 1;
+#pragma GCC unroll 4
+    for (; left != 0; --left) {
       at += step;
-      pixel = data.Read(at);
-    } while (!data.Same(pixel, previous));
+      const Pixel pixel = data.Read(at);
+      if (data.Same(pixel, previous)) break;
+      open(pixel);
+    }
     return most - left;
   }
 

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <limits>
 #include <type_traits>
-#include <utility>
 
 #include "cmm/pixels/codecs/scaling.h"
 #include "cmm/pixels/layouts/space_codes.h"
@@ -41,13 +40,11 @@ void StoreBytes(uint8_t* bytes, uint64_t value) {
     StoreBytes<Size - kHead>(bytes + kHead, value >> (kHead * kBitsPerByte));
 }
 
-// A loop over 0 to Count - 1 that is certain to be unrolled.
+// Calls `body` with 0 to Count - 1 in straight-line code, which keeps a pixel in registers.
 template <uint32_t Count, class Body>
-[[gnu::always_inline]] inline void Unrolled(Body body) {
-  [&]<uint32_t... Index>(std::integer_sequence<uint32_t, Index...>) __attribute__((always_inline)) {
-    (body(Index), ...);
-  }
-  (std::make_integer_sequence<uint32_t, Count>());
+void Unrolled(Body body) {
+#pragma GCC unroll 8
+  for (uint32_t i = 0; i < Count; ++i) body(i);
 }
 
 // What the layouts have in common whose pixels are told apart as whole numbers.
@@ -58,7 +55,7 @@ struct WholePixelData {
 };
 
 // `Count` samples of up to eight bytes in all, which a register holds.
-template <class Sample, uint32_t Count, bool Reversed = false, bool Swapped = false>
+template <class Sample, uint32_t Count, bool Reversed, bool Swapped>
 class SampleData : public WholePixelData<Count> {
  public:
   static constexpr int kBits = std::numeric_limits<Sample>::digits;
@@ -104,9 +101,9 @@ class SampleData : public WholePixelData<Count> {
   uint8_t* samples_;
 };
 
-template <uint32_t Count, bool Reversed = false>
-using CMM8BitNChanData = SampleData<uint8_t, Count, Reversed>;
-template <uint32_t Count, bool Reversed = false, bool Swapped = false>
+template <uint32_t Count, bool Reversed>
+using CMM8BitNChanData = SampleData<uint8_t, Count, Reversed, false>;
+template <uint32_t Count, bool Reversed, bool Swapped>
 using CMM16BitNChanData = SampleData<uint16_t, Count, Reversed, Swapped>;
 
 // Up to four 8-bit samples in their natural order, which the 8-bit buffer takes as they are.

@@ -1,7 +1,6 @@
 #include "cmm/pixels/layouts/space_codes.h"
 
 #include <algorithm>
-#include <span>
 
 #include "cmm/core/runtime/exception.h"
 
