@@ -22,6 +22,7 @@
 #include "lumivane/objects.h"
 #include "lumivane/parametric.h"
 #include "lumivane/pixels.h"
+#include "lumivane/postscript.h"
 #include "lumivane/preferences.h"
 #include "lumivane/profile.h"
 #include "lumivane/profile_info.h"
