@@ -63,6 +63,12 @@ CMStatus Attempt(Body&& body) {
   return status;
 }
 
+// Runs a step whose failures, but for lack of memory, all count as `failure`.
+template <class Body>
+void FailingAs(CMStatus failure, Body&& body) {
+  Require(Attempt(body) == kCMSuccess, failure);
+}
+
 // Fills an out-parameter that the caller may leave out.
 template <class T, class Value>
 void SetIfWanted(T* out, const Value& value) {

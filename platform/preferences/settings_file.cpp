@@ -49,11 +49,6 @@ Ref<PXDictionary> ReadSettings(const std::string& path) {
   return entry.settings;
 }
 
-template <class Step>
-void OrNotWritten(Step step) {
-  Require(Attempt(step) == kCMSuccess, kCMPreferencesNotWritten);
-}
-
 }  // namespace
 
 Ref<Object> ReadSetting(const std::string& path, std::string_view key) {
@@ -64,7 +59,7 @@ Ref<Object> ReadSetting(const std::string& path, std::string_view key) {
 void ChangeSetting(const std::string& path, std::string_view key, const SettingChange& change) {
   File lock;
   Ref<PXDictionary> settings;
-  OrNotWritten([&] {
+  FailingAs(kCMPreferencesNotWritten, [&] {
     MakeFolders(FolderOfPath(path), kFolderMode);
     // Whoever can open the lock can hold it for ever, so mere readers must not.
     lock = LockFile(path + ".lock", kPrivateFileMode);
@@ -75,7 +70,7 @@ void ChangeSetting(const std::string& path, std::string_view key, const SettingC
 
   settings->Put(key, change(settings->Find(key)));
 
-  OrNotWritten([&] {
+  FailingAs(kCMPreferencesNotWritten, [&] {
     const std::string text = WriteJSON(*settings);
     Require(text.size() <= kLargestFile, kCMPreferencesNotWritten);
     ReplaceFile(path, ViewBytes(text.data(), text.size()), kFileMode);

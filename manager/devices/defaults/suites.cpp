@@ -91,11 +91,10 @@ std::string FindProfile(const Sources& sources, uint32_t selector) {
 
 icHeader ReadHeaderOfFile(const CMProfileLocation& location) {
   uint8_t bytes[sizeof(icHeader)];
-  const CMStatus status = Attempt([&] {
+  FailingAs(kCMBadParameter, [&] {
     const File file = File::Open(PathOfLocation(location), O_RDONLY);
     Require(file.ReadAt(0, bytes) == sizeof bytes, kCMEndOfData);
   });
-  Require(status == kCMSuccess, kCMBadParameter);
   auto header = Load<icHeader>(bytes);
   SwapProfileHeader(header);
   return header;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "lumivane/elements.h"
+#include "manager/profile/text/descriptions.h"
 #include "manager/profile/text/localized_text.h"
 #include "platform/base/big_endian_writer.h"
 #include "platform/base/counted_text.h"
@@ -169,7 +170,6 @@ void FillInFromASCII(const DescriptionOutputs& outputs) {
   }
 }
 
-// With `fillIn`, which needs an ASCII buffer, the ASCII text stands in for forms that are empty.
 void GetProfileDescriptions(CMProfileRef profile, const DescriptionOutputs& outputs, bool fillIn) {
   Require(outputs.ascii.IsWanted() || outputs.unicode.IsWanted() || outputs.scriptName != nullptr,
           kCMBadParameter);
@@ -212,6 +212,14 @@ Bytes BuildClassicDescription(std::span<const char> ascii, std::span<const uint1
 }
 
 }  // namespace
+
+void GetProfileDescriptions(CMProfileRef profile, char* ascii, uint32_t* asciiCount,
+                            uint8_t* scriptName, uint16_t* scriptCode, uint16_t* unicode,
+                            uint32_t* unicodeCount, bool fillIn) {
+  GetProfileDescriptions(
+      profile, {{ascii, asciiCount}, scriptName, scriptCode, {unicode, unicodeCount}}, fillIn);
+}
+
 }  // namespace lumivane
 
 using namespace lumivane;
@@ -220,8 +228,8 @@ CMStatus CMGetProfileDescriptions(CMProfileRef profile, char* ascii, uint32_t* a
                                   uint8_t scriptName[256], uint16_t* scriptCode, uint16_t* unicode,
                                   uint32_t* unicodeCount) {
   return Guarded([&] {
-    GetProfileDescriptions(
-        profile, {{ascii, asciiCount}, scriptName, scriptCode, {unicode, unicodeCount}}, false);
+    GetProfileDescriptions(profile, ascii, asciiCount, scriptName, scriptCode, unicode,
+                           unicodeCount, false);
   });
 }
 

@@ -1,0 +1,21 @@
+// The files that may be installed profiles, found without opening any.
+#pragma once
+
+#include <vector>
+
+#include "manager/storage/file_layer.h"
+
+namespace lumivane {
+
+struct Candidates {
+  std::vector<FileSysInfo> inFolders;
+  std::vector<FileSysInfo> ofDevices;  // Only those outside the folders.
+  uint32_t language;                   // In which descriptions are read: language, then region.
+};
+
+Candidates FindCandidates();
+
+// Changes whenever what is known of the profiles may have.
+uint32_t GetModificationSeed(const Candidates& candidates);
+
+}  // namespace lumivane

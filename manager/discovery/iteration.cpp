@@ -1,0 +1,116 @@
+#include <algorithm>
+#include <map>
+
+#include "manager/discovery/cache_file.h"
+#include "manager/discovery/candidates.h"
+#include "manager/discovery/enumeration.h"
+
+using namespace lumivane;
+
+namespace {
+
+// The records of the old cache that may serve again, by file.
+class OldRecords {
+ public:
+  OldRecords(const std::optional<ProfileCache>& cache, uint32_t language) {
+    if (!cache || cache->language != language) return;
+    for (const ProfileCacheRecord& record : cache->records) {
+      // A device's profile has no date, and so is always read again.
+      if (record.date != 0) byFile_.emplace(Key(record.file), &record);
+    }
+  }
+
+  // Null unless the file is unchanged.
+  const ProfileCacheRecord* Find(const FileSysInfo& file) const {
+    const auto entry = byFile_.find(Key(file.spec));
+    if (entry == byFile_.end()) return nullptr;
+    const ProfileCacheRecord* record = entry->second;
+    return record->date == file.modDate && record->length == file.length ? record : nullptr;
+  }
+
+ private:
+  static std::string_view Key(const FSSpec& spec) {
+    return {reinterpret_cast<const char*>(&spec), SizeofFileSpec(spec)};
+  }
+
+  std::map<std::string_view, const ProfileCacheRecord*> byFile_;
+};
+
+// Whatever the program's locale says about letters.
+bool ComesBefore(const ProfileCacheRecord& first, const ProfileCacheRecord& second) {
+  const auto lower = [](uint8_t byte) {
+    return byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte;
+  };
+  return std::ranges::lexicographical_compare(std::string_view(first.ascii.data()),
+                                              std::string_view(second.ascii.data()), {}, lower,
+                                              lower);
+}
+
+// Leaves out what is no profile.
+void WriteOutOneProfileToBuffer(const FSSpec& file, uint32_t date, uint32_t length,
+                                ProfileCache& cache) {
+  Attempt([&] {
+    ProfileCacheRecord record = ProfileCacheRecord::FromProfile(file);
+    record.date = date;
+    record.length = length;
+    cache.records.push_back(record);
+  });
+}
+
+ProfileCache Rebuild(const Candidates& candidates, uint32_t seed, const OldRecords& old) {
+  ProfileCache cache{seed, candidates.language, {}};
+  cache.records.reserve(candidates.inFolders.size() + candidates.ofDevices.size());
+  for (const FileSysInfo& file : candidates.inFolders) {
+    // Pipes and devices have no length either, and are better not even opened.
+    if (file.length == 0) continue;
+    if (const ProfileCacheRecord* record = old.Find(file)) {
+      cache.records.push_back(*record);
+    } else {
+      WriteOutOneProfileToBuffer(file.spec, file.modDate, file.length, cache);
+    }
+  }
+  for (const FileSysInfo& file : candidates.ofDevices) {
+    WriteOutOneProfileToBuffer(file.spec, 0, 0, cache);
+  }
+  std::ranges::sort(cache.records, ComesBefore);
+  return cache;
+}
+
+// The seed and the records come from one look at the folders, so a file that changes meanwhile
+// changes the next seed.
+ProfileCache CurrentCache() {
+  Candidates candidates;
+  FailingAs(kCMCannotOpenFile, [&] { candidates = FindCandidates(); });
+  const uint32_t seed = GetModificationSeed(candidates);
+  std::optional<ProfileCache> old = ReadProfileCache();
+  if (old && old->seed == seed) return std::move(*old);
+
+  ProfileCache cache = Rebuild(candidates, seed, OldRecords(old, candidates.language));
+  const CMStatus status = Attempt([&] { WriteProfileCache(cache); });
+  Require(status == kCMSuccess, old ? status : kCMCannotOpenFile);
+  return cache;
+}
+
+}  // namespace
+
+CMStatus CMIterateLumivaneFolder(CMProfileIterateUPP procedure, uint32_t* seed, uint32_t* count,
+                                 void* refCon) {
+  SetIfWanted(count, 0);
+  return Guarded([&] {
+    if (seed != nullptr && procedure == nullptr && count == nullptr) {
+      *seed = 0;
+      *seed = GetModificationSeed(FindCandidates());
+      return;
+    }
+
+    const File lock = LockProfileCache();
+    ProfileCache cache = CurrentCache();
+    SetIfWanted(count, static_cast<uint32_t>(cache.records.size()));
+    const bool unchanged = seed != nullptr && std::exchange(*seed, cache.seed) == cache.seed;
+    if (unchanged || procedure == nullptr) return;
+    for (ProfileCacheRecord& record : cache.records) {
+      ProfileIterationInfo info = record.Info();
+      Check(InvokeCMProfileIterateUPP(&info, refCon, procedure));
+    }
+  });
+}
