@@ -2,7 +2,7 @@
 #pragma once
 
 #include "cmm/conversion/named/named_color_nodes.h"
-#include "cmm/conversion/pcs/float_bridge.h"
+#include "cmm/conversion/pcs/float_nodes.h"
 #include "cmm/conversion/pcs/pcs_curves.h"
 #include "cmm/core/profiles/profile.h"
 #include "cmm/core/tags/legacy_lut_tag.h"
@@ -13,7 +13,7 @@ namespace lumivane::cmm {
 // After a failure the nodes made so far stay in `memory`, and go with it.
 class ChainBuilder {
  public:
-  // A chain that `servesFloats` gets a bridge wherever the float encoding changes.
+  // A chain that `servesFloats` gets the nodes of float_nodes.h where it needs them.
   ChainBuilder(CMMMemMgr& memory, bool servesFloats)
       : memory_(memory), servesFloats_(servesFloats) {}
 

@@ -47,9 +47,12 @@ void ChainBuilder::AddCurves(uint32_t channels, Make make) {
 
 void ChainBuilder::AddMatrixConv(const CMMColorants& colorants, CMMRGBCurves& curves) {
   BridgeTo(FloatEncoding::kCoded);
+  const bool midChain = head_ != nullptr;
   AddCurves(kMatrixChannels, [&](uint32_t channel, CMMFloatLutInfo* info) {
     return curves.MakeLutTable(info, memory_, channel);
   });
+  // After the curves, which may still cancel with inverse ones before them.
+  if (midChain && servesFloats_) Add<CMMConvFloatClip>();
   AddMatrix(CMMMatrix(colorants));
   encoding_ = FloatEncoding::kUnitXYZ;
 }

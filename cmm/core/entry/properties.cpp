@@ -13,16 +13,17 @@ namespace {
 
 using Records = std::vector<PXColorTransformParametricConversion>;
 
-Records DoGetParametricConversionData(const CMMColorWorldData& world) {
+// Answers how many records describe the chain, and fills that many cleared `records` unless null.
+uint32_t DoGetParametricConversionData(const CMMColorWorldData& world,
+                                       PXColorTransformParametricConversion* records) {
   TraceWorld("DoGetParametricConversionData", world);
   Require((world.transformFlags & kCMChainParametric) != 0, kCMBadParameter);
-  Records records;
+  uint32_t count = 0;
   for (const CMMConvNode& node : Chain(world.matchSequence)) {
-    const size_t first = records.size();
-    records.resize(first + node.GetNofSubNodes());
-    node.GetParametricConversionData(&records[first]);
+    if (records != nullptr) node.GetParametricConversionData(records + count);
+    count += node.GetNofSubNodes();
   }
-  return records;
+  return count;
 }
 
 Ref<PXDictionary> ParametricInfo(const Records& records) {
@@ -39,7 +40,9 @@ CMStatus CMMSetProperties(void** storage, CMColorWorld world, PXStringRef key) {
   const CMStatus status = Guarded([&] {
     const char* name = PXStringUTF8(key);
     Require(name != nullptr && std::string_view(name) == kCMParametricInfoKey, kCMBadParameter);
-    const Records records = DoGetParametricConversionData(WorldOf(storage).data);
+    const CMMColorWorldData& data = WorldOf(storage).data;
+    Records records(DoGetParametricConversionData(data, nullptr));
+    DoGetParametricConversionData(data, records.data());
     _CWColorWorldSetProperty(world, key, ParametricInfo(records).get());
   });
   return status == kCMSuccess ? kCMSuccess : kCMBadParameter;

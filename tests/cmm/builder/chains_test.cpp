@@ -8,7 +8,7 @@
 #include "cmm/conversion/matrices/matrix_node.h"
 #include "cmm/conversion/matrices/rgb_to_rgb.h"
 #include "cmm/conversion/named/named_color_nodes.h"
-#include "cmm/conversion/pcs/float_bridge.h"
+#include "cmm/conversion/pcs/float_nodes.h"
 #include "cmm/conversion/tables/clut_node.h"
 #include "cmm/core/entry/entry_points.h"
 #include "tests/cmm/entry/sequences.h"
@@ -36,6 +36,7 @@ std::string Spelling(const CMMConvNode* chain) {
     if (Is<CMMConvNMCL>(node)) letters += 'N';
     if (Is<CMMConvBlackPointCompensation>(node)) letters += 'B';
     if (Is<CMMConvFloatBridge>(node)) letters += '-';
+    if (Is<CMMConvFloatClip>(node)) letters += '|';
   }
   return letters;
 }
@@ -69,6 +70,7 @@ TEST(Chains, HoldTheNodesThatTheirProfilesNeed) {
       {{display, WideProfile()}, "R"},
       {{TableRGBProfileV4(), WideProfile()}, "R"},
       {{display, identityInXYZ, WideProfile()}, "R"},
+      {{display, MatrixProfileV4(), WideProfile()}, "R"},
       {{GrayProfile(), WideProfile()}, "D"},
       {{GrayProfile(1.8), WideProfile()}, "cMccc"},
       {{display, GrayProfile()}, "cccMMc"},
@@ -83,7 +85,7 @@ TEST(Chains, HoldTheNodesThatTheirProfilesNeed) {
       {{display, WideProfile()}, "R", kCompensate},
       {{display, press}, "cccM-cccMB-ccT", kCompensate},
       {{display, press}, "cccM-cccM-ccT", kCompensate, kCMIntentAbsolute},
-      {{display, WideProfile(), press}, "cccMM-cccM-ccT", kCompensate},
+      {{display, WideProfile(), press}, "cccM|M-cccM-ccT", kCompensate},
   };
   for (const auto& [profiles, nodes, flags, intent] : cases) {
     EXPECT_EQ(Spelling(Built(Sequence(profiles, flags, intent)).chain), nodes);
@@ -129,38 +131,43 @@ TEST(Chains, OfManyInputsGetCoarseTablesOrNone) {
       kCMOutOfMemory);
 }
 
+void ExpectFloatsToAgree(Sequence sequence, const std::array<float, 4>& color) {
+  const Built built(std::move(sequence));
+  CMMFloatBits floats{};
+  CMMMaxBits integers{};
+  for (size_t i = 0; i < color.size(); ++i) {
+    floats.words[i] = color[i];
+    integers.words[i] = RoundToInteger(color[i] * CMMMaxBits::kOne);
+  }
+  RunChain(built.chain, floats, nullptr, color.size() + 1, 1);
+  RunChain(built.chain, integers, nullptr, color.size() + 1, 1);
+  for (uint32_t i = 0; i < CMMGetChannelCountFromCMMSpace(built.ends.destination); ++i) {
+    EXPECT_NEAR(floats.words[i], integers.words[i] / double{CMMMaxBits::kOne}, 0.001)
+        << Spelling(built.chain);
+  }
+}
+
 TEST(Chains, GiveTheSameColorsInFloatsAsInIntegers) {
-  const Vector3 paper = {0.9, 0.95, 0.7};
   const Profiles kinds = {MatrixProfileV4(),
                           TableRGBProfile(),
                           TableRGBProfileV4(),
                           GrayProfile(1.8),
                           GrayProfile(1.2, kCMSpaceLab),
-                          WithWhite(PressProfile(), paper),
+                          WithWhite(PressProfile(), {0.9, 0.95, 0.7}),
                           PressProfile(kCMTypeLutAToB)};
-  const std::pair<uint32_t, icRenderingIntent> settings[] = {
-      {0, kCMIntentRelative}, {kCompensate, kCMIntentRelative}, {0, kCMIntentAbsolute}};
-  constexpr uint32_t kStride = 5;
   constexpr std::array kColor = {0.5F, 0.4F, 0.3F, 0.2F};
-  for (const icc::ProfileBuilder& from : kinds) {
-    for (const icc::ProfileBuilder& to : kinds) {
-      for (const auto& [flags, intent] : settings) {
-        const Built built{Sequence({from, to}, flags, intent)};
-        CMMFloatBits floats{};
-        CMMMaxBits integers{};
-        for (size_t i = 0; i < kColor.size(); ++i) {
-          floats.words[i] = kColor[i];
-          integers.words[i] = RoundToInteger(kColor[i] * CMMMaxBits::kOne);
-        }
-        RunChain(built.chain, floats, nullptr, kStride, 1);
-        RunChain(built.chain, integers, nullptr, kStride, 1);
-        for (uint32_t i = 0; i < CMMGetChannelCountFromCMMSpace(built.ends.destination); ++i) {
-          EXPECT_NEAR(floats.words[i], integers.words[i] / double{CMMMaxBits::kOne}, 0.001)
-              << Spelling(built.chain);
-        }
-      }
+  for (const icc::ProfileBuilder& first : kinds) {
+    for (const icc::ProfileBuilder& second : kinds) {
+      ExpectFloatsToAgree(Sequence({first, second}), kColor);
+      ExpectFloatsToAgree(Sequence({first, second}, kCompensate), kColor);
+      ExpectFloatsToAgree(Sequence({first, second}, 0, kCMIntentAbsolute), kColor);
+      ExpectFloatsToAgree(Sequence({first, second, WideProfile()}), kColor);
     }
   }
+}
+
+TEST(Chains, HoldFloatsToTheGamutOfAProofingDisplay) {
+  ExpectFloatsToAgree(Sequence({WideProfile(), MatrixProfile(), WideProfile()}), {0.1, 0.9, 0.2});
 }
 
 // Straight to the entry, so that the manager cannot step in when it fails.

@@ -1,5 +1,8 @@
-#include "cmm/conversion/pcs/float_bridge.h"
+#include "cmm/conversion/pcs/float_nodes.h"
 
+#include <span>
+
+#include "cmm/conversion/matrices/matrix_node.h"
 #include "cmm/conversion/pcs/pcs_matrices.h"
 #include "platform/base/numeric.h"
 
@@ -19,7 +22,7 @@ constexpr float Shift(FloatEncoding encoding) {
 }  // namespace
 
 CMMConvFloatBridge::CMMConvFloatBridge(FloatEncoding from, FloatEncoding to, CMMConvNode* previous)
-    : CMMConvNode(previous), from_(from), scale_(Scale(to) / Scale(from)) {
+    : CMMConvFloatOnly(previous), from_(from), scale_(Scale(to) / Scale(from)) {
   const float shift = Shift(to) - Shift(from) * scale_;
   offsets_ = {0, shift, shift};
 }
@@ -38,6 +41,23 @@ void CMMConvFloatBridge::GetParametricConversionData(
   for (uint32_t row = 0; row < kMatrixChannels; ++row) {
     record->values.matrix[row][row] = scale_;
     record->values.matrix[row][kMatrixChannels] = offsets_[row];
+  }
+}
+
+bool CMMConvFloatClip::Collapse(CMMMemMgr&) {
+  for (const CMMConvNode* node = Previous(); node != nullptr; node = node->Previous()) {
+    if (dynamic_cast<const CMMConvMatrix*>(node) != nullptr) return false;
+  }
+  dropped_ = true;
+  return true;
+}
+
+void CMMConvFloatClip::Convert(CMMFloatBits& buffer, CMMRuntimeInfo*, uint32_t stride,
+                               uint32_t count) const {
+  for (uint32_t i = 0; i < count; ++i) {
+    for (float& value : std::span(buffer.words + i * stride, kMatrixChannels)) {
+      value = ClampReal(value, 0.0F, CMMFloatBits::kOne);
+    }
   }
 }
 

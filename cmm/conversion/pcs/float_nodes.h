@@ -1,0 +1,71 @@
+// The nodes that make a chain give in floats what it gives in integers.
+#pragma once
+
+#include "cmm/conversion/matrices/matrix.h"
+
+namespace lumivane::cmm {
+
+enum class FloatEncoding {
+  // As at the integer precisions: 1.0 is XYZ 2.0, and a* and b* are 0 at 128 / 255. All device
+  // values, all tags' tables and matrices, and the XYZ side of the Lab curves are so.
+  kCoded,
+  kUnitXYZ,     // 1.0 is XYZ 1.0: colorant and gray matrices
+  kCentredLab,  // a* and b* are 0 at 0.5: the matrices that make and take Lab
+};
+
+// Does nothing at the integer precisions.
+class CMMConvFloatOnly : public CMMConvNode {
+ public:
+  using CMMConvNode::Convert;
+  void Convert(CMMMinBits&, CMMRuntimeInfo*, uint32_t, uint32_t) const override {}
+  void Convert(CMMMaxBits&, CMMRuntimeInfo*, uint32_t, uint32_t) const override {}
+
+  uint32_t GetMaxNofChannels() const override { return kMatrixChannels; }
+  uint32_t GetTransformType() const override { return kTransformParametric; }
+
+ protected:
+  using CMMConvNode::CMMConvNode;
+};
+
+// Stands where the encoding changes.
+class CMMConvFloatBridge final : public CMMConvFloatOnly {
+ public:
+  CMMConvFloatBridge(FloatEncoding from, FloatEncoding to, CMMConvNode* previous);
+
+  FloatEncoding From() const { return from_; }
+
+  using CMMConvFloatOnly::Convert;
+  void Convert(CMMFloatBits&, CMMRuntimeInfo*, uint32_t stride, uint32_t count) const override;
+  void GetParametricConversionData(PXColorTransformParametricConversion* record) const override;
+
+ private:
+  FloatEncoding from_;
+  float scale_;
+  std::array<float, kMatrixChannels> offsets_;
+};
+
+// Holds the values of a device in the middle of a chain to its gamut. Float matrices do not clip,
+// so a proof on a display would otherwise show colours that the display lacks.
+class CMMConvFloatClip final : public CMMConvFloatOnly {
+ public:
+  explicit CMMConvFloatClip(CMMConvNode* previous) : CMMConvFloatOnly(previous) {}
+
+  // Goes when no matrix comes before it.
+  bool Collapse(CMMMemMgr&) override;
+  bool IsNOP() const override { return dropped_; }
+
+  using CMMConvFloatOnly::Convert;
+  void Convert(CMMFloatBits&, CMMRuntimeInfo*, uint32_t stride, uint32_t count) const override;
+
+  // Parametric records leave all clipping to their reader.
+  uint32_t GetNofSubNodes() const override { return 0; }
+  void GetParametricConversionData(PXColorTransformParametricConversion*) const override {}
+
+ private:
+  bool dropped_ = false;
+};
+
+// The same matrix, whose float form gives kUnitXYZ in place of kCoded.
+CMMMatrix WithUnitXYZOutput(CMMMatrix matrix);
+
+}  // namespace lumivane::cmm
