@@ -1,0 +1,142 @@
+#include "platform/displays/displays.h"
+
+#include "manager/devices/displays/shared_profiles.h"
+#include "manager/devices/displays/vcgt_tag.h"
+#include "manager/profile/profile.h"
+#include "platform/base/big_endian_writer.h"
+#include "platform/files/file.h"
+#include "tests/manager/devices/device_world.h"
+
+namespace lumivane::test {
+namespace {
+
+using testing::ElementsAre;
+using Displays = DeviceWorld;
+
+constexpr uint32_t kDisplay = 3;
+
+Bytes TableTag(uint16_t channels, uint16_t count, uint16_t entrySize, const Bytes& entries) {
+  BigEndianWriter tag;
+  tag.TagType(kCMTypeDisplayGamma).U32(0).U16(channels).U16(count).U16(entrySize);
+  return tag.Array(entries).Finish();
+}
+
+Bytes FormulaTag(const std::vector<CMFixed>& terms, uint32_t type = 1) {
+  return BigEndianWriter().TagType(kCMTypeDisplayGamma).U32(type).Array(terms).Finish();
+}
+
+Bytes HostWords(const std::vector<int32_t>& words) {
+  const ByteView bytes = ViewBytes(words.data(), words.size() * sizeof(int32_t));
+  return {bytes.begin(), bytes.end()};
+}
+
+Bytes ReadGamma() {
+  uint32_t size = 0;
+  EXPECT_EQ(CMGetGammaByAVID(kDisplay, nullptr, &size), kCMSuccess);
+  Bytes record(size);
+  auto* gamma = reinterpret_cast<CMGammaRecord*>(record.data());
+  uint32_t tooSmall = size - 1;
+  EXPECT_EQ(CMGetGammaByAVID(kDisplay, gamma, &tooSmall), kCMBadParameter);
+  EXPECT_EQ(CMGetGammaByAVID(kDisplay, gamma, &size), kCMSuccess);
+  return record;
+}
+
+CMStatus SetGamma(const Bytes& record) {
+  return CMSetGammaByAVID(kDisplay, reinterpret_cast<const CMGammaRecord*>(record.data()));
+}
+
+TEST_F(Displays, AProfilesCurvesAreLoadedWhenItIsChosen) {
+  const auto withTag = [&](const char* name, const Bytes& tag) {
+    return Save(name, MatrixProfile().Set(kCMTagDisplayGamma, tag));
+  };
+  const Bytes wide = TableTag(3, 2, 2, {0, 0, 0x80, 0, 0, 1, 0xFF, 0xFF, 0x40, 0, 0xC0, 0});
+  InChild([&] { Install(kCMDeviceDisplay, kDisplay, withTag("wide.icc", wide)); });
+  EXPECT_THAT(std::get<TransferTables>(GetDisplayTransfer(kDisplay))[0],
+              ElementsAre(0, 32768.0F / 65535));
+  EXPECT_THAT(ReadGamma(), ElementsAre(0, 0, 0, 0, 3, 0, 2, 0, 1, 0, 0, 128, 0, 255, 64, 191));
+
+  Customise(kCMDeviceDisplay, kDisplay, withTag("one.icc", TableTag(1, 2, 1, {7, 200})));
+  EXPECT_THAT(ReadGamma(), ElementsAre(0, 0, 0, 0, 3, 0, 2, 0, 1, 0, 7, 200, 7, 200, 7, 200));
+
+  const Bytes formula = FormulaTag({0x23333, 1, 0xF000, 0x18000, 2, 0xE000, 0x8000, 3, 0xD000});
+  Customise(kCMDeviceDisplay, kDisplay, withTag("formula.icc", formula));
+  EXPECT_EQ(ReadGamma(), HostWords({1, 0x23333, 1, 0xF000, 0x18000, 2, 0xE000, 0x8000, 3, 0xD000}));
+  EXPECT_EQ(std::get<TransferFormula>(GetDisplayTransfer(kDisplay))[1].gamma, 1.5F);
+
+  const auto profile = OpenProfileAtPath((root_ / "wide.icc").native());
+  SetVCGTTag(profile.get(), FourCC("copy"), GetVCGTTag(profile.get(), kCMTagDisplayGamma));
+  EXPECT_EQ(ReadTag(profile.get(), FourCC("copy")), wide);
+}
+
+TEST_F(Displays, AMissingOrBadTagLoadsTheIdentity) {
+  const fs::path file = Save("display.icc");
+  Install(kCMDeviceDisplay, kDisplay, file);
+  const std::pair<Bytes, CMStatus> cases[] = {
+      {{}, kCMTagNotFound},
+      {icc::TextTag("not a vcgt tag at all"), kCMMalformedProfile},
+      {FormulaTag(std::vector<CMFixed>(8, 0x20000)), kCMMalformedProfile},
+      {FormulaTag(std::vector<CMFixed>(9, 0x20000), 2), kCMMalformedProfile},
+      {TableTag(1, 2, 4, Bytes(8)), kCMMalformedProfile},
+      {TableTag(3, 256, 1, Bytes(767)), kCMMalformedProfile},
+      {TableTag(0xFFFF, 0xFFFF, 2, Bytes(64)), kCMMalformedProfile},
+      {TableTag(2, 2, 1, Bytes(4)), kCMBadParameter},
+      {TableTag(1, 1025, 1, Bytes(1025)), kCMBadParameter},
+  };
+  for (const auto& [tag, status] : cases) {
+    Save(file, tag.empty() ? MatrixProfile() : MatrixProfile().Set(kCMTagDisplayGamma, tag));
+    ASSERT_EQ(SetGamma({0, 0, 0, 0, 1, 0, 2, 0, 1, 0, 9, 9}), kCMSuccess);
+    EXPECT_EQ(_CMLoadProfileLutsByAVID(kDisplay), status);
+    EXPECT_EQ(ReadGamma(),
+              HostWords({1, 0x10000, 0, 0x10000, 0x10000, 0, 0x10000, 0x10000, 0, 0x10000}));
+  }
+}
+
+TEST_F(Displays, AFormulaWithAGammaOfZeroIsReadBackAsATable) {
+  ASSERT_EQ(SetGamma(HostWords({1, 0x20000, 0, 0x10000, 0, 0, 0x10000, 0x10000, 0, 0x10000})), 0);
+  const Bytes record = ReadGamma();
+  ASSERT_EQ(record.size(), 10 + 3 * 256);
+  EXPECT_EQ(record[10 + 128], 64);
+  EXPECT_EQ(record[10 + 2 * 256 + 128], 128);
+}
+
+TEST_F(Displays, TheIdentificationDataSurvivesANewTransfer) {
+  EXPECT_FALSE(CopyDisplayInformation(kDisplay));
+  WriteText(root_ / "preferences/user/Displays/3.json",
+            R"({"Information": {"DisplayGammaTable": {"$data": "00ff"}},
+                "Transfer": {"Tables": [[0, 1], [0], "x"]}})");
+  EXPECT_EQ(ReadGamma().size(), 40);
+  ASSERT_EQ(SetGamma({0, 0, 0, 0, 1, 0, 2, 0, 1, 0, 0, 255}), kCMSuccess);
+  const Ref<PXDictionary> information = CopyDisplayInformation(kDisplay);
+  EXPECT_TRUE(PXSameValue(PXDictionaryFind(information.get(), kPXDisplayGammaTable),
+                          MakeData(Bytes{0, 255}).get()));
+}
+
+TEST_F(Displays, TheSharedCopyIsReplacedExactlyWhenTheSystemProfileDiffers) {
+  const auto copyOf = [](const fs::path& file) {
+    return BigEndianWriter().U32(0).Array(ReadFile(file)).Align(4).Finish();
+  };
+  const fs::path first = Save("first.icc", WideProfile(2.2));
+  const fs::path second = Save("second.icc", WideProfile(1.8));
+  ASSERT_EQ(std::memcmp(ReadFile(first).data(), ReadFile(second).data(), sizeof(icHeader)), 0);
+
+  const fs::path shared = root_ / "shm/_PXSYSPROFILE";
+  InChild([&] {
+    umask(0077);
+    Install(kCMDeviceDisplay, kDisplay, first);
+  });
+  EXPECT_EQ(ReadFile(shared), copyOf(first));
+  EXPECT_EQ(fs::status(shared).permissions(), fs::perms(0644));
+
+  const File reader = File::Open(shared, O_RDONLY);
+  ASSERT_EQ(CMSetDeviceState(kCMDeviceDisplay, kDisplay, 2), kCMSuccess);
+  EXPECT_EQ(reader.Status().st_nlink, 1);
+  ASSERT_EQ(Customise(kCMDeviceDisplay, kDisplay, second), kCMSuccess);
+  EXPECT_EQ(reader.Status().st_nlink, 0);
+  EXPECT_EQ(ReadFile(shared), copyOf(second));
+
+  ASSERT_EQ(UpdateSharedProfile(kSharedGenericGray), kCMSuccess);
+  EXPECT_EQ(LoadBigEndian<CMFourCC>(&ReadFile(root_ / "shm/_PXGENGPROFILE").at(20)), kCMSpaceGray);
+}
+
+}  // namespace
+}  // namespace lumivane::test

@@ -1,0 +1,259 @@
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <set>
+
+#include "manager/discovery/enumeration.h"
+#include "manager/profile/profile.h"
+#include "platform/base/big_endian_writer.h"
+#include "platform/files/catalog.h"
+#include "tests/manager/discovery/profile_world.h"
+
+namespace lumivane::test {
+namespace {
+
+using testing::ElementsAre;
+using Iteration = ProfileWorld;
+using Visitor = std::function<void(const ProfileIterationInfo&)>;
+
+constexpr size_t kFirstRecord = 512;
+constexpr size_t kRecordSize = 1536;
+constexpr uid_t kStranger = 65534;
+
+CMStatus Iterate(Visitor visit, uint32_t* seed = nullptr, uint32_t* count = nullptr) {
+  const auto call = [](ProfileIterationInfo* info, void* visitor) {
+    (*static_cast<Visitor*>(visitor))(*info);
+    return CMCallbackStatus{0};
+  };
+  return CMIterateLumivaneFolder(call, seed, count, &visit);
+}
+
+std::vector<std::string> Descriptions() {
+  std::vector<std::string> texts;
+  EXPECT_EQ(Iterate([&](const auto& info) { texts.emplace_back(+info.asciiName); }), kCMSuccess);
+  return texts;
+}
+
+// The files of `folder` that anyone opens while `action` runs.
+std::set<std::string> OpenedDuring(const fs::path& folder, const std::function<void()>& action) {
+  const File watch(inotify_init1(IN_NONBLOCK));
+  EXPECT_GE(inotify_add_watch(watch.Descriptor(), folder.c_str(), IN_OPEN), 0);
+  action();
+  std::set<std::string> names;
+  alignas(inotify_event) char events[1 << 16];
+  const ssize_t size = read(watch.Descriptor(), events, sizeof events);
+  for (ssize_t at = 0; at < size;) {
+    const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+    if ((event->mask & IN_ISDIR) == 0) names.insert(event->name);
+    at += sizeof(inotify_event) + event->len;
+  }
+  return names;
+}
+
+TEST_F(Iteration, ListsEachInstalledProfileOnceByDescription) {
+  Save("system/Lumivane/Profiles/s.icc", Described("Beta"));
+  Save("network/Lumivane/Profiles/Maker/n.icc", Described("alpha"));
+  Save(folder_ / "Maker/Deeper/x.icc", Described("too deep"));
+  Save(folder_ / "(Off)/x.icc", Described("switched off"));
+  Save(folder_ / ".hidden.icc", Described("hidden"));
+  WriteText(folder_ / "readme.txt", std::string(200, 'x'));
+  ASSERT_EQ(mkfifo((folder_ / "pipe.icc").c_str(), 0600), 0);
+  fs::create_symlink(root_ / "nowhere", folder_ / "dangling.icc");
+  fs::create_symlink("loop.icc", folder_ / "loop.icc");
+  fs::create_symlink(Add("Gamma"), folder_ / "twice.icc");
+  fs::create_symlink(folder_, folder_ / "Here again");
+  fs::create_symlink(Save("elsewhere/e.icc", Described("linked")), folder_ / "link.icc");
+  fs::create_symlink(Save("more/m.icc", Described("more")).parent_path(), folder_ / "More");
+  Install(kCMDevicePrinter, 1, Save("driver/d.icc", Described("of a printer")));
+  Install(kCMDevicePrinter, 2, folder_ / "Gamma.icc");
+  Install(kCMDevicePrinter, 3, folder_ / "link.icc");
+
+  EXPECT_THAT(Descriptions(),
+              ElementsAre("alpha", "Beta", "Gamma", "linked", "more", "of a printer"));
+  EXPECT_EQ(Load<uint64_t>(&ReadFile(cache_).at(kFirstRecord + 5 * kRecordSize)), 0);
+}
+
+TEST_F(Iteration, ASecondProcessListsAndOpensProfilesFromTheFirstOnesCache) {
+  const std::string longName(100, 'n');
+  Save(folder_ / "Größe 色.icc", Described("a"));
+  Save(folder_ / (longName + "1.icc"), Described("b"));
+  Save(folder_ / (longName + "2.icc"), Described("c"));
+  fs::create_symlink(Save(longName + "/x.icc", Described("d")), folder_ / "link.icc");
+  InChild([] { Descriptions(); });
+
+  std::vector<CMProfileLocation> locations;
+  EXPECT_THAT(
+      OpenedDuring(folder_,
+                   [&] { Iterate([&](const auto& info) { locations.push_back(info.location); }); }),
+      ElementsAre());
+  std::string opened;
+  for (const CMProfileLocation& location : locations) {
+    Ref<PXString> text;
+    ASSERT_EQ(CMCopyProfileDescriptionString(OpenProfile(location).get(), text.Out()), kCMSuccess);
+    opened += text->UTF8();
+  }
+  EXPECT_EQ(opened, "abcd");
+}
+
+TEST_F(Iteration, TouchingOneOfManyProfilesReopensOnlyThatOne) {
+  for (int i = 0; i < 20; ++i) Add(std::to_string(i));
+  uint32_t seed = 0;
+  uint32_t count = 0;
+  int visits = 0;
+  const auto iterate = [&] { EXPECT_EQ(Iterate([&](auto&) { ++visits; }, &seed, &count), 0); };
+  EXPECT_EQ(OpenedDuring(folder_, iterate).size(), 20);
+  EXPECT_THAT(OpenedDuring(folder_, iterate), ElementsAre());
+  EXPECT_EQ(visits, 20);
+  EXPECT_EQ(count, 20);
+
+  fs::last_write_time(folder_ / "7.icc", fs::file_time_type::clock::now() + std::chrono::hours(1));
+  uint32_t seedAlone = 0;
+  ASSERT_EQ(CMIterateLumivaneFolder(nullptr, &seedAlone, nullptr, nullptr), kCMSuccess);
+  EXPECT_NE(seedAlone, seed);
+  EXPECT_THAT(OpenedDuring(folder_, iterate), ElementsAre("7.icc"));
+  EXPECT_EQ(visits, 40);
+  EXPECT_EQ(seed, seedAlone);
+
+  const auto stop = [](ProfileIterationInfo*, void*) { return CMCallbackStatus{-9}; };
+  EXPECT_EQ(CMIterateLumivaneFolder(stop, nullptr, nullptr, nullptr), -9);
+}
+
+TEST_F(Iteration, TheCacheAndTheInformationHaveTheirDocumentedForms) {
+  EXPECT_THAT(Descriptions(), ElementsAre());
+  EXPECT_EQ(fs::file_size(cache_), kFirstRecord);
+
+  const Bytes model =
+      BigEndianWriter().TagType(kCMTagMakeAndModel).U32(11).U32(22).Zeros(24).Finish();
+  const fs::path file = Save(folder_ / "p.icc", Described("Hi").Set(kCMTagMakeAndModel, model));
+  Bytes digest(16);
+  ASSERT_EQ(CMGetProfileMD5(OpenProfileAtPath(file.native()).get(), digest.data()), kCMSuccess);
+  uint32_t seed = 0;
+  ASSERT_EQ(Iterate([](auto&) {}, &seed), kCMSuccess);
+
+  FSSpec spec{};
+  Iterate([&](const ProfileIterationInfo& info) {
+    spec = info.location.body.file;
+    EXPECT_TRUE(info.version == 0x20000 && info.header.dataSpace == kCMSpaceRGB);
+    EXPECT_THAT(std::vector(+info.unicodeName, info.unicodeName + info.unicodeCount),
+                ElementsAre('H', 'i', 0));
+    EXPECT_STREQ(reinterpret_cast<const char*>(info.scriptName), "\2Hi");
+    EXPECT_EQ(+info.makeAndModel->model, 22);
+    EXPECT_EQ(Bytes(+info.digest, info.digest + 16), digest);
+  });
+
+  const CatalogEntry entry = FindInCatalog(file).value();
+  BigEndianWriter expected;
+  expected.U32(0x00020004).U32(1).U32(seed).Zeros(500).U32(entry.allocatedSize).U32(entry.modified);
+  expected.U16(spec.volume).I32(spec.directory).Text("\5p.icc").Zeros(57);
+  expected.Array(ByteView(ReadFile(file)).first(128)).U16(0xFFFF).Text("\2Hi").Zeros(252);
+  expected.U32(3).Text("Hi").Zeros(253).U32(3).U16('H').U16('i').Zeros(508);
+  expected.U32(1).Array(ByteView(model).subspan(8)).Array(digest).Zeros(244);
+  EXPECT_EQ(ReadFile(cache_), expected.Finish());
+}
+
+TEST_F(Iteration, DescriptionsFollowTheLanguage) {
+  Save(folder_ / "p.icc",
+       MatrixProfileV4().Set(kCMTagDescription, icc::LocalizedTextTag({{"enUS", u"Screen"},
+                                                                       {"deDE", u"Bildschirm"}})));
+  const auto expectInitial = [](const char* locale, char initial) {
+    InChild([=] {
+      setenv("LC_ALL", locale, 1);
+      uint16_t found = 0;
+      Iterate([&](const auto& info) { found = info.unicodeName[0]; });
+      EXPECT_EQ(found, initial);
+    });
+  };
+  expectInitial("en_US.UTF-8", 'S');
+  expectInitial("de_DE.UTF-8", 'B');
+}
+
+TEST_F(Iteration, ADamagedCacheIsRebuilt) {
+  Add("one");
+  Add("two");
+  Descriptions();
+  const Bytes sound = ReadFile(cache_);
+  std::vector<Bytes> damaged;
+  for (const size_t size : {size_t{0}, size_t{11}, kFirstRecord, sound.size() - 1}) {
+    damaged.emplace_back(sound.begin(), sound.begin() + size);
+  }
+  // The version, the count, and a record's name length, signature, counts and terminators.
+  for (const size_t at :
+       {0, 4, 7, 512 + 14, 512 + 114, 512 + 464, 512 + 471, 512 + 724, 512 + 735}) {
+    damaged.emplace_back(sound)[at] = 0xFF;
+  }
+  for (const Bytes& bytes : damaged) {
+    WriteFile(cache_, bytes);
+    EXPECT_THAT(Descriptions(), ElementsAre("one", "two"));
+    EXPECT_EQ(ReadFile(cache_), sound);
+  }
+}
+
+TEST_F(Iteration, ARebuildThatFailsSaysSoAndKeepsTheOldCache) {
+  const auto expectFailure = [](CMStatus status) {
+    InChild([=] {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{kFirstRecord, RLIM_INFINITY};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      EXPECT_EQ(Iterate([](auto&) {}), status);
+    });
+  };
+  Add("one");
+  expectFailure(kCMCannotOpenFile);
+  Descriptions();
+  const Bytes old = ReadFile(cache_);
+  Add("two");
+  expectFailure(kCMShortWrite);
+  EXPECT_EQ(ReadFile(cache_), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(cache_.parent_path()), {}), 1);
+}
+
+TEST_F(Iteration, TheCacheAndItsLockArePrivateAndFollowNoLink) {
+  Add("one");
+  const fs::path lock = root_ / "tmp" / ("lv_cache_lock_" + std::to_string(geteuid()));
+  Iterate([&](auto&) {
+    EXPECT_NE(flock(File::Open(lock, O_RDONLY).Descriptor(), LOCK_EX | LOCK_NB), 0);
+  });
+  EXPECT_EQ(fs::status(cache_).permissions(), fs::perms(0600));
+  EXPECT_EQ(fs::status(lock).permissions(), fs::perms(0600));
+
+  Bytes forged = ReadFile(cache_);
+  forged[kFirstRecord + 468] = 'X';
+  WriteFile(root_ / "victim", forged);
+  fs::remove(cache_);
+  fs::remove(lock);
+  fs::create_symlink(root_ / "victim", cache_);
+  fs::create_symlink(root_ / "planted", lock);
+  EXPECT_THAT(Descriptions(), ElementsAre("one"));
+  EXPECT_EQ(ReadFile(root_ / "victim"), forged);
+  EXPECT_FALSE(fs::exists(root_ / "planted"));
+
+  // Only the administrator can give files away.
+  fs::remove(lock);
+  const File held = LockFile(lock);
+  WriteFile(cache_, forged);
+  if (chown(lock.c_str(), kStranger, -1) != 0 || chown(cache_.c_str(), kStranger, -1) != 0) return;
+  EXPECT_THAT(Descriptions(), ElementsAre("one"));
+}
+
+TEST_F(Iteration, TheFoldersAreFoundByIndex) {
+  int16_t volume = 0;
+  int32_t directory = 0;
+  EXPECT_EQ(CMGetIndLumivaneFolderSpec(4, false, &volume, &directory), kCMIndexOutOfRange);
+  EXPECT_EQ(CMGetIndLumivaneFolderSpec(1, false, &volume, &directory), kCMFileNotFound);
+  EXPECT_EQ(CMGetIndLumivaneFolderSpec(1, true, &volume, &directory), kCMSuccess);
+  EXPECT_TRUE(fs::is_directory(root_ / "local/Lumivane/Profiles"));
+  ASSERT_EQ(CMGetIndLumivaneFolderSpec(0xFFFF, false, &volume, &directory), kCMSuccess);
+  EXPECT_EQ(PathOfLocation(MakeFileLocation({volume, directory, {}})), folder_);
+}
+
+TEST_F(Iteration, AFileLooksLikeAProfileOnlyIfItIsAsLongAsItClaims) {
+  const fs::path file = Add("one");
+  EXPECT_TRUE(FileSystemCheckFlags(DescribeTarget(file), ItemTest::kProfile));
+  fs::resize_file(file, fs::file_size(file) - 1);
+  EXPECT_FALSE(FileSystemCheckFlags(DescribeTarget(file), ItemTest::kProfile));
+}
+
+}  // namespace
+}  // namespace lumivane::test
