@@ -2,6 +2,7 @@
 #ifndef LUMIVANE_LUMIVANE_H
 #define LUMIVANE_LUMIVANE_H
 
+#include "lumivane/adaptation.h"
 #include "lumivane/base.h"
 #include "lumivane/bundles.h"
 #include "lumivane/callbacks.h"
@@ -13,6 +14,7 @@
 #include "lumivane/displays.h"
 #include "lumivane/elements.h"
 #include "lumivane/files.h"
+#include "lumivane/float_bitmaps.h"
 #include "lumivane/icc.h"
 #include "lumivane/images.h"
 #include "lumivane/location.h"
