@@ -66,6 +66,7 @@ void ChainBuilder::AddXYZToLab(const icXYZNumber& white) {
 void ChainBuilder::AddLabToXYZ(const icXYZNumber& white) {
   BridgeTo(FloatEncoding::kCentredLab);
   AddMatrix(LabToXYZMatrix());
+  if (servesFloats_) Add<CMMConvFloatClip>();  // not every Lab value is a colour
   for (uint32_t channel = 0; channel < kMatrixChannels; ++channel) {
     AddPCSCurve(channel, CreateLabToXYZLut(white, channel, memory_));
   }

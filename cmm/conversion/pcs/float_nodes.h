@@ -44,8 +44,8 @@ class CMMConvFloatBridge final : public CMMConvFloatOnly {
   std::array<float, kMatrixChannels> offsets_;
 };
 
-// Holds the values of a device in the middle of a chain to its gamut. Float matrices do not clip,
-// so a proof on a display would otherwise show colours that the display lacks.
+// Holds three channels to 0 to 1, which float matrices do not. Without it a proof on a display
+// would show colours that the display lacks, and dark Lab values would give negative light.
 class CMMConvFloatClip final : public CMMConvFloatOnly {
  public:
   explicit CMMConvFloatClip(CMMConvNode* previous) : CMMConvFloatOnly(previous) {}

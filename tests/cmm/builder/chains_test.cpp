@@ -75,7 +75,7 @@ TEST(Chains, HoldTheNodesThatTheirProfilesNeed) {
       {{GrayProfile(1.8), WideProfile()}, "cMccc"},
       {{display, GrayProfile()}, "cccMMc"},
       {{display, press}, "cccM-cccM-ccT"},
-      {{press, display}, "Tcc-Mccc-Mccc"},
+      {{press, display}, "Tcc-M|ccc-Mccc"},
       {{LinkProfile()}, "T"},
       {{NamedColorProfile()}, "N"},
       {{DeviceFormula(FourCC("rTog"), kCMSpaceRGB, kCMSpaceGray)}, "D"},
@@ -142,7 +142,9 @@ void ExpectFloatsToAgree(Sequence sequence, const std::array<float, 4>& color) {
   RunChain(built.chain, floats, nullptr, color.size() + 1, 1);
   RunChain(built.chain, integers, nullptr, color.size() + 1, 1);
   for (uint32_t i = 0; i < CMMGetChannelCountFromCMMSpace(built.ends.destination); ++i) {
-    EXPECT_NEAR(floats.words[i], integers.words[i] / double{CMMMaxBits::kOne}, 0.001)
+    // Float results may lie outside the destination's gamut.
+    EXPECT_NEAR(std::clamp(floats.words[i], 0.0F, 1.0F),
+                integers.words[i] / double{CMMMaxBits::kOne}, 0.001)
         << Spelling(built.chain);
   }
 }
@@ -166,8 +168,10 @@ TEST(Chains, GiveTheSameColorsInFloatsAsInIntegers) {
   }
 }
 
-TEST(Chains, HoldFloatsToTheGamutOfAProofingDisplay) {
+TEST(Chains, ClipFloatsOnTheWayAsTheyClipIntegers) {
   ExpectFloatsToAgree(Sequence({WideProfile(), MatrixProfile(), WideProfile()}), {0.1, 0.9, 0.2});
+  // A deep yellow made this dark has a negative Z.
+  ExpectFloatsToAgree(Sequence({MatrixProfile(), AbstractProfile(), WideProfile()}), {1, 1, 0});
 }
 
 // Straight to the entry, so that the manager cannot step in when it fails.
