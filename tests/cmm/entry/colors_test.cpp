@@ -157,6 +157,23 @@ TEST(WorldColors, ADraftTakesTheNearestOf17Points) {
   }
 }
 
+TEST(WorldColors, FloatBitmapsGetTheColorsOfLists) {
+  const std::pair<Profiles, uint32_t> cases[] = {
+      {{MatrixProfile(), PressProfile(), WideProfile()}, kCompensate},
+      {{TableRGBProfileV4(), WideProfile()}, 0},
+      {{MatrixProfileV4(), TableRGBProfileV4()}, kBest},
+  };
+  for (const auto& [profiles, flags] : cases) {
+    const World world = Sequence(profiles, flags).MakeWorld();
+    for (const Values& color : kColors) {
+      std::vector<float> rgb(color.begin(), color.end());
+      CMFloatBitmap pixel = {0, {rgb.data(), &rgb[1], &rgb[2]}, 1, 1, 3, 3, kCMSpaceRGB, 0};
+      EXPECT_EQ(CMMatchFloatBitmap(world.get(), &pixel, &pixel), kCMSuccess);
+      EXPECT_THAT(Values(rgb.begin(), rgb.end()), IsColor(Match(world, color, 3), 0.25));
+    }
+  }
+}
+
 TEST(WorldColors, ALoneCurveLeavesTheOtherChannelsAlone) {
   const Bytes same = icc::IdentityCurveTag();
   const auto link = icc::ProfileBuilder(kCMClassLink, kCMSpaceRGB, kCMSpaceRGB)
