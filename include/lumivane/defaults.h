@@ -9,7 +9,8 @@
  *
  *  The calls that choose a profile take one that lives in a file and has version 2 or 4, or NULL to
  *  forget the choice. They answer 0, kCMBadParameter for an unknown selector or a profile that does
- *  not suit it, kCMPreferencesNotWritten, or the status of CMSetDeviceProfile.
+ *  not suit it, kCMBadFileName for a path that is not UTF-8 or has more than 254 bytes,
+ *  kCMPreferencesNotWritten, or the status of CMSetDeviceProfile.
  */
 #ifndef LUMIVANE_DEFAULTS_H
 #define LUMIVANE_DEFAULTS_H

@@ -49,10 +49,10 @@ CMStatus ProfLocationFromFileSpec(CMProfileLocation* location, const FSSpec* spe
 
 CMStatus FileSpecFromProfLocation(FSSpec* spec, const CMProfileLocation* location) {
   if (spec == nullptr || location == nullptr) return kCMBadParameter;
-  return Guarded([&] {
-    *spec = location->kind == kLocationFileSpec ? location->body.file
-                                                : SpecOfPath(PathOfLocation(*location));
-  });
+  CMProfileLocation converted;
+  const CMStatus status = ConvertProfLocation(location, &converted, kLocationFileSpec);
+  if (status == kCMSuccess) *spec = converted.body.file;
+  return status;
 }
 
 }  // namespace lumivane

@@ -14,6 +14,7 @@ namespace {
 
 constexpr uint32_t kCacheVersion = 0x00020004;
 constexpr size_t kHeaderSize = 512;
+constexpr uint64_t kPlausibleCount = 10000;
 constexpr mode_t kCachesFolderMode = 0700;
 
 // What a cache is taken to hold where the file system keeps no attributes.
@@ -29,7 +30,7 @@ uint32_t LanguageOfCache(const std::string& path) {
   return information.type == kCacheFileType ? information.creator : kDefaultLanguage;
 }
 
-// Reads piece by piece, so that a false count can claim no more memory than sound records fill.
+// Reads piece by piece, so that a false count can claim little more memory than sound records fill.
 ProfileCache ReadCache(const File& file, uint32_t language) {
   std::array<uint8_t, ProfileCacheRecord::kStoredSize> bytes;
   uint64_t offset = 0;
@@ -44,6 +45,7 @@ ProfileCache ReadCache(const File& file, uint32_t language) {
   const uint64_t count = header.U32();
   ProfileCache cache{header.U32(), language, {}};
   Require(file.Size() == kHeaderSize + count * bytes.size(), kCMEndOfData);
+  cache.records.reserve(std::min(count, kPlausibleCount));
   while (cache.records.size() < count) {
     cache.records.push_back(ProfileCacheRecord::Read(next(bytes.size())));
   }

@@ -4,6 +4,7 @@
 #include "manager/discovery/cache_file.h"
 #include "manager/discovery/candidates.h"
 #include "manager/discovery/enumeration.h"
+#include "platform/files/held_lock.h"
 
 using namespace lumivane;
 
@@ -103,7 +104,7 @@ CMStatus CMIterateLumivaneFolder(CMProfileIterateUPP procedure, uint32_t* seed, 
       return;
     }
 
-    const File lock = LockProfileCache();
+    const HeldLock lock(LockProfileCache());
     ProfileCache cache = CurrentCache();
     SetIfWanted(count, static_cast<uint32_t>(cache.records.size()));
     const bool unchanged = seed != nullptr && std::exchange(*seed, cache.seed) == cache.seed;

@@ -6,6 +6,7 @@
 #include "platform/base/immortal.h"
 #include "platform/base/status.h"
 #include "platform/files/catalog.h"
+#include "platform/files/held_lock.h"
 #include "platform/files/path.h"
 #include "platform/files/replacement.h"
 #include "platform/folders/folders.h"
@@ -57,12 +58,12 @@ Ref<Object> ReadSetting(const std::string& path, std::string_view key) {
 }
 
 void ChangeSetting(const std::string& path, std::string_view key, const SettingChange& change) {
-  File lock;
+  std::optional<HeldLock> lock;
   Ref<PXDictionary> settings;
   FailingAs(kCMPreferencesNotWritten, [&] {
     MakeFolders(FolderOfPath(path), kFolderMode);
     // Whoever can open the lock can hold it for ever, so mere readers must not.
-    lock = LockFile(path + ".lock", kPrivateFileMode);
+    lock.emplace(LockFile(path + ".lock", kPrivateFileMode));
     const Ref<PXDictionary> stored = ReadSettings(path);
     Require(stored || !FindInCatalog(path), kCMPreferencesNotWritten);
     settings = stored ? stored->Copy() : MakeObject<PXDictionary>();

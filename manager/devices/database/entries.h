@@ -1,10 +1,10 @@
 // The stored form of the database. Any value may be missing or of the wrong type.
 #pragma once
 
-#include <compare>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/objects/containers.h"
 
@@ -27,7 +27,9 @@ struct DeviceAddress {
   CMFourCC deviceClass;
   uint32_t id;
 
-  auto operator<=>(const DeviceAddress&) const = default;
+  bool operator<(const DeviceAddress& other) const {
+    return std::pair(deviceClass, id) < std::pair(other.deviceClass, other.id);
+  }
 };
 
 std::string DeviceKey(DeviceAddress device);

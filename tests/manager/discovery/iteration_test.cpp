@@ -211,30 +211,40 @@ TEST_F(Iteration, ARebuildThatFailsSaysSoAndKeepsTheOldCache) {
 
 TEST_F(Iteration, TheCacheAndItsLockArePrivateAndFollowNoLink) {
   Add("one");
-  const fs::path lock = root_ / "tmp" / ("lv_cache_lock_" + std::to_string(geteuid()));
   Iterate([&](auto&) {
-    EXPECT_NE(flock(File::Open(lock, O_RDONLY).Descriptor(), LOCK_EX | LOCK_NB), 0);
+    EXPECT_NE(flock(File::Open(lock_, O_RDONLY).Descriptor(), LOCK_EX | LOCK_NB), 0);
   });
   EXPECT_EQ(fs::status(cache_).permissions(), fs::perms(0600));
-  EXPECT_EQ(fs::status(lock).permissions(), fs::perms(0600));
+  EXPECT_EQ(fs::status(lock_).permissions(), fs::perms(0600));
 
   Bytes forged = ReadFile(cache_);
   forged[kFirstRecord + 468] = 'X';
   WriteFile(root_ / "victim", forged);
   fs::remove(cache_);
-  fs::remove(lock);
+  fs::remove(lock_);
   fs::create_symlink(root_ / "victim", cache_);
-  fs::create_symlink(root_ / "planted", lock);
+  fs::create_symlink(root_ / "planted", lock_);
   EXPECT_THAT(Descriptions(), ElementsAre("one"));
   EXPECT_EQ(ReadFile(root_ / "victim"), forged);
   EXPECT_FALSE(fs::exists(root_ / "planted"));
 
   // Only the administrator can give files away.
-  fs::remove(lock);
-  const File held = LockFile(lock);
+  fs::remove(lock_);
+  const File held = LockFile(lock_);
   WriteFile(cache_, forged);
-  if (chown(lock.c_str(), kStranger, -1) != 0 || chown(cache_.c_str(), kStranger, -1) != 0) return;
+  if (chown(lock_.c_str(), kStranger, -1) != 0 || chown(cache_.c_str(), kStranger, -1) != 0) return;
   EXPECT_THAT(Descriptions(), ElementsAre("one"));
+}
+
+TEST_F(Iteration, AChildForkedByTheProcedureDoesNotKeepTheLock) {
+  Add("one");
+  pid_t child = 0;
+  ASSERT_EQ(Iterate([&](auto&) { child = StartChild([] { sleep(60); }); }), kCMSuccess);
+  const File lock = File::Open(lock_, O_RDONLY);
+  EXPECT_EQ(flock(lock.Descriptor(), LOCK_EX | LOCK_NB), 0);
+  ASSERT_GT(child, 0);
+  kill(child, SIGKILL);
+  EXPECT_FALSE(ChildSucceeds(child));
 }
 
 TEST_F(Iteration, TheFoldersAreFoundByIndex) {

@@ -25,6 +25,7 @@ class ProfileWorld : public DeviceWorld {
 
   const fs::path folder_ = root_ / "user/Lumivane/Profiles";
   const fs::path cache_ = root_ / "caches" / ("org.lumivane.profiles." + std::to_string(geteuid()));
+  const fs::path lock_ = root_ / "tmp" / ("lv_cache_lock_" + std::to_string(geteuid()));
 };
 
 }  // namespace lumivane::test
