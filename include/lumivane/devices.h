@@ -148,7 +148,7 @@ LUMIVANE_API CMStatus CMSetDefaultDevice(CMFourCC deviceClass, uint32_t deviceID
 /** Replaces the factory profiles of a device, whose ID must not be 0. Each needs an ID of its own
  *  and names. The default is the first unless `defaultProfileID`, which must not be 0, is among
  *  them. A display takes RGB display profiles, and has its curves loaded (displays.h); other
- * devices take input, display, output and colour-space profiles.
+ *  devices take input, display, output and colour-space profiles.
  *  @return 0, kCMBadParameter for a malformed entry, kCMInvalidProfile for a profile that does not
  *  suit, kCMBadLocation, or a status of CMOpenProfile. After a bad entry the profiles are as they
  *  were, but the default is that of the entries before it. */

@@ -64,7 +64,7 @@ typedef struct ProfileIterationInfo {
  *  case. `*seed` comes back as a value that changes with them; if it is unchanged, `procedure` is
  *  not called. Any argument may be NULL. The procedure must not iterate or search itself.
  *  @return 0, the procedure's status, kCMCannotOpenFile when the folders cannot be read or the
- * cache cannot be made, or kCMShortWrite when it cannot be renewed. */
+ *  cache cannot be made, or kCMShortWrite when it cannot be renewed. */
 LUMIVANE_API CMStatus CMIterateLumivaneFolder(CMProfileIterateUPP procedure, uint32_t* seed,
                                               uint32_t* count, void* refCon);
 

@@ -2,11 +2,11 @@
  *
  *  A user and a host name one of four scopes. The current user's are below
  *  `$XDG_CONFIG_HOME/Lumivane` and any user's below `/var/lib/Lumivane/Preferences`, which as a
- * rule only the administrator may write; in a private world they are
- * `$LUMIVANE_ROOT/preferences/user` and `$LUMIVANE_ROOT/preferences/shared`. Within those, the
- * current host's are in `Hosts/HOST`, where HOST is the machine's ID or else its name. Each scope
- * has `Global.json` for what belongs to no particular program, and `Programs/NAME.json` for each
- * program, by the name it was run as.
+ *  rule only the administrator may write; in a private world they are
+ *  `$LUMIVANE_ROOT/preferences/user` and `$LUMIVANE_ROOT/preferences/shared`. Within those, the
+ *  current host's are in `Hosts/HOST`, where HOST is the machine's ID or else its name. Each scope
+ *  has `Global.json` for what belongs to no particular program, and `Programs/NAME.json` for each
+ *  program, by the name it was run as.
  *
  *  A file is one JSON object. Data is written {"$data": "HEX"} and a URL {"$url": "file://..."}; a
  *  key that begins with "$" or is not UTF-8 is written as "$" and its bytes in hexadecimal. Writers
