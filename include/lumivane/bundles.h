@@ -12,8 +12,8 @@
  *      }
  *
  *  CMMs go into Lumivane/CMMs of the local or the system library folder, image plug-ins into
- *  Lumivane/Scripting of any library folder (files.h). The shared object exports its entry points
- * as C functions; it is loaded when first needed and stays loaded. Every key may be left out.
+ *  Lumivane/Scripting of any library folder (files.h). The shared object exports its entry
+ *  points as C functions; it is loaded when first needed and stays loaded. Every key is optional.
  */
 #ifndef LUMIVANE_BUNDLES_H
 #define LUMIVANE_BUNDLES_H

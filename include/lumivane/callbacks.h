@@ -20,7 +20,7 @@ enum {
   kFlattenOpenWrite = 2,
   kFlattenRead = 3,  /**< Store up to `*size` bytes at `data`; leave their number in `*size`. */
   kFlattenWrite = 4, /**< Take up to `*size` bytes from `data`; leave their number in `*size`. */
-  kFlattenClose = 5  /**< Not sent after a failure. */
+  kFlattenClose = 5  /**< Not sent after writing has failed. */
 };
 
 /** Receives or delivers a stream of bytes: a profile, or PostScript. */

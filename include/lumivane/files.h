@@ -1,8 +1,8 @@
 /** @file Between paths and file specifications.
  *
  *  An FSSpec holds two numbers that stand for a folder, and a name. The numbers are derived from
- * the folder's canonical path and noted in a private table of the user's, so a specification may be
- *  stored, or handed to any other process of that user. To name a neighbour of a file, copy its
+ *  the folder's canonical path and noted in a private table of the user's, so a specification may
+ *  be stored, or handed to any other process of that user. To name a neighbour of a file, copy its
  *  specification and change the name; with an empty name it stands for the folder itself. A name of
  *  more than 63 bytes is given a short form, the same in every folder and every process.
  *
@@ -37,8 +37,8 @@ LUMIVANE_API CMStatus PXFileSpecFromPath(const char* path, FSSpec* spec);
 /** Stores the absolute, NUL-terminated path of `spec` in the `capacity` bytes at `path`.
  *  @return 0; kCMFileNotFound when nothing is there yet, with the path of the file to be made (cut
  *  to the capacity); kCMBadParameter for NULL or a capacity of 0; kCMBadFileName, with an empty
- * path, when the numbers stand for no folder, the name is no file's name or the path does not fit.
- */
+ *  path, when the numbers stand for no folder, the name is no file's name or the path does not
+ *  fit. */
 LUMIVANE_API CMStatus PXFileSpecToPath(const FSSpec* spec, char* path, size_t capacity);
 
 LUMIVANE_END_DECLS

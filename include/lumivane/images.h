@@ -8,8 +8,8 @@
  *
  *  The calls that write take a `destination`: a file; a folder, in which the file gets the image's
  *  name; or NULL or an empty name for the image itself. One that exists is only written if
- * `replace` is true, and else gives kCMFileExists; it keeps its permissions and the aliases that
- * lead to it. After a failure the destination is as it was, and no file is left behind.
+ *  `replace` is true, and else gives kCMFileExists; it keeps its permissions and the aliases that
+ *  lead to it. After a failure the destination is as it was, and no file is left behind.
  *
  *  A device profile is one of the input, display, output or colour-space class. The flags, quality
  *  and intent that these calls write into the headers of the caller's profiles stay there.
@@ -58,8 +58,8 @@ LUMIVANE_API CMStatus CMUnembedImage(const FSSpec* image, const FSSpec* destinat
  *  constant, and `intent`; the second gets kCMFlagEmbedded. With a NULL source the plug-in is given
  *  the default profile of the image's space, and may prefer an embedded one.
  *  @return 0; kCMUnsuitableSourceProfile unless the source is a device profile of the image's
- * space; kCMUnsuitableDestinationProfile unless the target is one of a space that the plug-in can
- * write. */
+ *  space; kCMUnsuitableDestinationProfile unless the target is one of a space that the plug-in can
+ *  write. */
 LUMIVANE_API CMStatus CMMatchImage(const FSSpec* image, const FSSpec* destination,
                                    CMBoolean replace, uint32_t quality, CMProfileRef source,
                                    icRenderingIntent intent, CMProfileRef target);
@@ -84,7 +84,7 @@ LUMIVANE_API CMStatus CMLinkImage(const FSSpec* image, const FSSpec* destination
  */
 
 /** "ValidateImage": 0 to handle the image, kCMNoImagePlugin to leave it to other plug-ins. Any
- * other status fails the call, even if another plug-in then accepts the image. */
+ *  other status fails the call, even if another plug-in then accepts the image. */
 typedef CMStatus CMValidateImageEntry(const FSSpec* image);
 
 /** "GetImageSpace": as CMGetImageSpace. */

@@ -15,10 +15,10 @@ LUMIVANE_API CMStatus CMGetProfileTransformInfo(CMProfileRef profile, uint32_t d
                                                 uint32_t* sourceChannels,
                                                 uint32_t* destinationChannels);
 
-/** The gamma and the entries of the red, green and blue tone curves, read in that order. The gamma
- *  of a sampled curve is estimated from the area under it. A count is the capacity of its table,
- *  and becomes the number of entries that the curve has. All are optional, but a table needs its
- *  count.
+/** The gamma and the entries of the red, green and blue tone curves, read in that order. A gamma
+ *  is to be read as unsigned; that of a sampled curve is estimated from the area under it. A count
+ *  is the capacity of its table, and becomes the number of entries that the curve has. All are
+ *  optional, but a table needs its count.
  *  @return 0; kCMBadParameter; kCMTagNotFound; kCMMalformedProfile for a tag that is not of type
  *  'curv'; kCMInvalidProfile, also for a curve that is cut short or has no area. */
 LUMIVANE_API CMStatus CMGetProfileGamma(CMProfileRef profile, CMFixed* redGamma, uint16_t* redCount,

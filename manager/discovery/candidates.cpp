@@ -1,13 +1,11 @@
 #include "manager/discovery/candidates.h"
 
-#define OPENSSL_SUPPRESS_DEPRECATED
-#include <openssl/md5.h>
-
 #include "lumivane/devices.h"
 #include "manager/devices/file_locations.h"
 #include "manager/discovery/enumeration.h"
 #include "manager/discovery/search_tree.h"
 #include "platform/base/big_endian_writer.h"
+#include "platform/base/md5.h"
 #include "platform/files/file_spec.h"
 #include "platform/locale/locale.h"
 
@@ -79,12 +77,8 @@ uint32_t GetModificationSeed(const Candidates& candidates) {
     facts.U32(SwapBytes(file.modDate)).U32(SwapBytes(file.length));
   }
 
-  MD5_CTX context;
-  uint8_t digest[MD5_DIGEST_LENGTH];
-  MD5_Init(&context);
-  MD5_Update(&context, facts.View().data(), facts.Size());
-  MD5_Final(digest, &context);
-  return LoadBigEndian<uint32_t>(std::end(digest) - sizeof(uint32_t));
+  const MD5Digest digest = MD5Hasher().Add(facts.View()).Finish();
+  return LoadBigEndian<uint32_t>(&digest[digest.size() - sizeof(uint32_t)]);
 }
 
 }  // namespace lumivane

@@ -1,15 +1,11 @@
 #include "manager/profile/flatten.h"
 
-// The digest names a profile and guards nothing. These calls need no start-up and cannot be
-// switched off by the system's cryptographic policy, as their successors can.
-#define OPENSSL_SUPPRESS_DEPRECATED
-#include <openssl/md5.h>
-
 #include <algorithm>
 
 #include "manager/profile/scratch.h"
 #include "manager/storage/transfer.h"
 #include "platform/base/big_endian_writer.h"
+#include "platform/base/md5.h"
 
 namespace lumivane {
 namespace {
@@ -28,13 +24,14 @@ Bytes StoredTagTable(const std::vector<TagEntry>& tags) {
   const auto dataStart = static_cast<uint32_t>(DataAreaStart(tags.size()));
   BigEndianWriter table;
   table.U32(tags.size());
-  for (const TagEntry& tag : tags)
+  for (const TagEntry& tag : tags) {
     table.U32(tag.signature).U32(tag.offset + dataStart).U32(tag.size);
+  }
   return table.Finish();
 }
 
-CMCallbackStatus MD5Flatten(FlattenCommand command, int32_t* size, void* data, void* context) {
-  if (command == kFlattenWrite) MD5_Update(static_cast<MD5_CTX*>(context), data, *size);
+CMCallbackStatus MD5Flatten(FlattenCommand command, int32_t* size, void* data, void* hasher) {
+  if (command == kFlattenWrite) static_cast<MD5Hasher*>(hasher)->Add(ViewBytes(data, *size));
   return kCMSuccess;
 }
 
@@ -56,10 +53,9 @@ void FlattenProfile(CMProfile& profile, CMFlattenUPP procedure, void* refCon, Fl
 
 void UpdateProfileMD5(CMProfile& profile) {
   if (profile.md5Valid) return;
-  MD5_CTX context;
-  MD5_Init(&context);
-  FlattenProfile(profile, MD5Flatten, &context, FlattenForm::kIdentifier);
-  MD5_Final(profile.header.profileID, &context);
+  MD5Hasher hasher;
+  FlattenProfile(profile, MD5Flatten, &hasher, FlattenForm::kIdentifier);
+  std::ranges::copy(hasher.Finish(), profile.header.profileID);
   profile.md5Valid = true;
 }
 

@@ -13,7 +13,6 @@ namespace {
 constexpr uint32_t kListHeadSize = 84;
 constexpr uint32_t kStoredNameSize = 32;
 constexpr uint32_t kPCSChannels = 3;
-constexpr size_t kNameField = 256;
 
 struct ColorList {
   CMFourCC deviceSpace = 0;
@@ -35,11 +34,15 @@ struct NamedColorEntry {
   CMColor device = {};
 };
 
-// A name that fills its field has no terminator.
-std::string_view TakeName(BigEndianReader& reader) {
+std::string_view TakeNameField(BigEndianReader& reader) {
   const ByteView field = reader.Take(kStoredNameSize);
-  const std::string_view text(reinterpret_cast<const char*>(field.data()), field.size());
-  return text.substr(0, text.find('\0'));
+  return {reinterpret_cast<const char*>(field.data()), field.size()};
+}
+
+// A name that fills its field has no terminator.
+std::string TakeName(BigEndianReader& reader) {
+  const std::string_view field = TakeNameField(reader);
+  return std::string(field.substr(0, field.find('\0')));
 }
 
 void StoreName(uint8_t* field, std::string_view name) {
@@ -60,8 +63,8 @@ ColorList ReadColorList(CMProfileRef profile) {
           .connectionSpace = header.connectionSpace,
           .count = head.U32(),
           .deviceChannels = head.U32(),
-          .prefix = std::string(TakeName(head)),
-          .suffix = std::string(TakeName(head))};
+          .prefix = TakeName(head),
+          .suffix = TakeName(head)};
 }
 
 NamedColorEntry _CMGetIndNamedColorEntry(CMProfileRef profile, uint32_t index) {
@@ -73,7 +76,7 @@ NamedColorEntry _CMGetIndNamedColorEntry(CMProfileRef profile, uint32_t index) {
       CheckedAdd(kListHeadSize, uint64_t{index - 1} * list.EntrySize(), kCMIndexOutOfRange);
   const Bytes stored = ReadTagPart(profile, kCMTagNamedColors, offset, list.EntrySize());
   BigEndianReader reader(stored);
-  NamedColorEntry entry = {.name = std::string(TakeName(reader))};
+  NamedColorEntry entry = {.name = TakeName(reader)};
   reader.ReadInto<uint16_t>({entry.pcs.words, kPCSChannels});
   reader.ReadInto<uint16_t>({entry.device.words, list.deviceChannels});
   return entry;
@@ -85,11 +88,11 @@ uint32_t IndexOfName(CMProfileRef profile, std::string_view name) {
   const uint64_t claimed = std::min<uint64_t>(uint64_t{list.count} * entrySize, UINT32_MAX);
   const Bytes stored = ReadTagPart(profile, kCMTagNamedColors, kListHeadSize, claimed);
 
-  const std::string_view wanted = name.substr(0, kStoredNameSize - 1);
+  const std::string terminated = std::string(name.substr(0, kStoredNameSize - 1)) + '\0';
   BigEndianReader entries(stored);
   for (uint32_t index = 1; entries.Remaining() >= entrySize; ++index) {
     BigEndianReader entry(entries.Take(entrySize));
-    if (TakeName(entry) == wanted) return index;
+    if (TakeNameField(entry).starts_with(terminated)) return index;
   }
   Fail(kCMNamedColorNotFound);
 }

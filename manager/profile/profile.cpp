@@ -6,17 +6,11 @@
 #include <cstring>
 
 #include "manager/profile/scratch.h"
+#include "platform/objects/debug_text.h"
 #include "platform/objects/values.h"
 
 namespace lumivane {
 namespace {
-
-std::string CodeText(CMFourCC code) {
-  if (code == 0) return "0";
-  std::string text = FourCCText(code);
-  if (text.back() == ' ') text.pop_back();
-  return text;
-}
 
 // Reverses each `Word` in the header's bytes from `begin` up to `end`.
 template <class Word>

@@ -38,7 +38,7 @@ CMFixed GammaOfExponent(uint16_t entry) {
   return entry * (kFixedOne / kUnit);
 }
 
-// The area under x^g is 1 / (g + 1) of the square.
+// Solves the integral of x^g from 0 to 1, which is 1 / (g + 1), for g.
 CMFixed EstimateGamma(std::span<const uint16_t> entries) {
   const int first = entries.front();
   int64_t sum = 0;
@@ -47,7 +47,9 @@ CMFixed EstimateGamma(std::span<const uint16_t> entries) {
   Require(area != 0, kCMInvalidProfile);
 
   const double square = static_cast<double>(entries.size() - 1) * UINT16_MAX;
-  return SaturatingCast<CMFixed>((square / area - 1.0) * kFixedOne + 0.5);
+  const auto gamma = SaturatingCast<int64_t>((square / area - 1.0) * kFixedOne + 0.5);
+  // A gamma has no sign, so it may use all 32 bits.
+  return static_cast<CMFixed>(std::min<int64_t>(gamma, UINT32_MAX));
 }
 
 CMFixed GammaOfCurve(std::span<const uint16_t> entries) {

@@ -133,7 +133,7 @@ CMStatus FileRefCopy(FileRef source, FileRef destination) {
   return Guarded([&] {
     const std::shared_ptr<Fork> from = FindFork(source);
     const std::shared_ptr<Fork> to = FindFork(destination);
-    // With one mark for both, every block would be written over the next.
+    // With one position for both, every block would be written over the next.
     if (from == to) return;
     to->Resize(from->Size());
     from->Seek(kFromStart, 0);

@@ -3,20 +3,10 @@
 #include <cstdio>
 
 #include "platform/base/status.h"
+#include "platform/objects/debug_text.h"
 #include "platform/objects/values.h"
 
 using namespace lumivane;
-
-namespace {
-
-std::string CodeText(CMFourCC code) {
-  if (code == 0) return "0";
-  std::string text = FourCCText(code);
-  if (text.back() == ' ') text.pop_back();
-  return text;
-}
-
-}  // namespace
 
 CMColorWorldObject::CMColorWorldObject(OwnedCMM instance, CMFourCC inputSpace, CMFourCC outputSpace)
     : Object(kTypeID),

@@ -8,6 +8,9 @@
 
 namespace lumivane {
 
+// The size of a field that holds the longest text a length byte can count.
+inline constexpr size_t kNameField = 256;
+
 // The length byte is not trusted beyond the field.
 inline std::string_view ReadCountedText(std::span<const uint8_t> field) {
   return {reinterpret_cast<const char*>(field.data() + 1),

@@ -33,8 +33,6 @@ std::optional<std::string> ReadAlias(const std::string& path) {
   return std::string(target, static_cast<size_t>(length));
 }
 
-bool IsAlias(const std::string& path) { return ReadAlias(path).has_value(); }
-
 std::string FollowAliases(const std::string& path) {
   std::string current = path;
   for (int followed = 0; followed <= kMaxAliasChain; ++followed) {

@@ -8,7 +8,6 @@ namespace lumivane {
 
 // The target as the alias holds it; nothing when `path` is no alias.
 std::optional<std::string> ReadAlias(const std::string& path);
-bool IsAlias(const std::string& path);
 
 // The end of the chain of aliases that begins at `path`, whether or not anything is there: `path`
 // itself when it is no alias. A loop, or a chain as long as one, throws kCMBadFileName; a

@@ -27,7 +27,7 @@ OpenForks& Table() {
 }  // namespace
 
 Fork::Fork(const FSSpec& spec, ForkKind kind, ForkPermission permission) : spec_(spec) {
-  Require(permission <= kSharedPermission, kCMBadParameter);
+  Require(permission <= kReadWritePermission, kCMBadParameter);
   const std::string path = PathOfSpec(spec);
   const std::optional<CatalogEntry> entry = FindInCatalog(path);
   if (!entry) Fail(kCMFileNotFound);
@@ -54,29 +54,29 @@ uint64_t Fork::Size() const { return file_.IsOpen() ? file_.Size() : 0; }
 void Fork::Resize(uint64_t size) {
   Require(writable_, kCMAccessRefused);
   file_.Resize(size);
-  mark_ = std::min(mark_, size);
+  position_ = std::min(position_, size);
 }
 
 void Fork::Seek(PositionMode mode, int64_t offset) {
-  if (mode == kAtMark) return;
+  if (mode == kStayInPlace) return;
   const uint64_t size = Size();
-  const uint64_t origin = mode == kFromStart ? 0 : mode == kFromEnd ? size : mark_;
-  const int64_t position = static_cast<int64_t>(origin) + offset;
-  Require(position >= 0, kCMBadParameter);
-  mark_ = std::min(static_cast<uint64_t>(position), size);
-  Require(mark_ == static_cast<uint64_t>(position), kCMEndOfData);
+  const uint64_t origin = mode == kFromStart ? 0 : mode == kFromEnd ? size : position_;
+  const int64_t wanted = static_cast<int64_t>(origin) + offset;
+  Require(wanted >= 0, kCMBadParameter);
+  position_ = std::min(static_cast<uint64_t>(wanted), size);
+  Require(position_ == static_cast<uint64_t>(wanted), kCMEndOfData);
 }
 
 size_t Fork::Read(std::span<uint8_t> bytes) {
-  const size_t count = file_.IsOpen() ? file_.ReadAt(mark_, bytes) : 0;
-  mark_ += count;
+  const size_t count = file_.IsOpen() ? file_.ReadAt(position_, bytes) : 0;
+  position_ += count;
   return count;
 }
 
 void Fork::Write(ByteView bytes) {
   Require(writable_, kCMAccessRefused);
-  file_.WriteAt(mark_, bytes);
-  mark_ += bytes.size();
+  file_.WriteAt(position_, bytes);
+  position_ += bytes.size();
 }
 
 void Fork::Flush() const {

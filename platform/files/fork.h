@@ -17,13 +17,12 @@ enum ForkPermission : uint8_t {
   kAnyPermission = 0,  // Writing too, if the file allows it.
   kReadPermission = 1,
   kWritePermission = 2,
-  kReadWritePermission = 3,
-  kSharedPermission = 4
+  kReadWritePermission = 3
 };
 
-enum PositionMode : uint8_t { kAtMark = 0, kFromStart = 1, kFromEnd = 2, kFromMark = 3 };
+enum PositionMode : uint8_t { kStayInPlace, kFromStart, kFromEnd, kFromHere };
 
-// An open fork and its mark. An alias's forks, and a resource fork never written, are empty.
+// An open fork and its position. An alias's forks, and a resource fork never written, are empty.
 class Fork {
  public:
   Fork(const FSSpec& spec, ForkKind kind, ForkPermission permission);
@@ -32,9 +31,9 @@ class Fork {
   uint64_t Size() const;
 
   void Resize(uint64_t size);
-  // A position past the end leaves the mark there, and throws kCMEndOfData.
+  // A position past the end stops at the end, and throws kCMEndOfData.
   void Seek(PositionMode mode, int64_t offset);
-  // From the mark, which moves on. The count read is short only at the end.
+  // From the position, which moves on. The count read is short only at the end.
   size_t Read(std::span<uint8_t> bytes);
   void Write(ByteView bytes);
   void Flush() const;
@@ -43,7 +42,7 @@ class Fork {
   FSSpec spec_;
   File file_;
   bool writable_ = false;
-  uint64_t mark_ = 0;
+  uint64_t position_ = 0;
 };
 
 // Any thread may use the table of references; a fork is for one thread at a time.

@@ -1,7 +1,5 @@
 #include "platform/files/name_table.h"
 
-#define OPENSSL_SUPPRESS_DEPRECATED
-#include <openssl/md5.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 
 #include "platform/base/bytes.h"
 #include "platform/base/immortal.h"
+#include "platform/base/md5.h"
 #include "platform/base/status.h"
 #include "platform/files/alias.h"
 #include "platform/files/path.h"
@@ -24,13 +23,9 @@ constexpr uint8_t kSeriesLength = 8;
 constexpr int kSpareBits = 16;
 
 NameNumber NumberInSeries(const std::string& text, uint8_t index) {
-  MD5_CTX context;
-  MD5_Init(&context);
-  MD5_Update(&context, &index, sizeof index);
-  MD5_Update(&context, text.data(), text.size());
-  uint8_t digest[MD5_DIGEST_LENGTH];
-  MD5_Final(digest, &context);
-  return LoadBigEndian<uint64_t>(digest) >> kSpareBits;
+  const MD5Digest digest =
+      MD5Hasher().Add({&index, 1}).Add(ViewBytes(text.data(), text.size())).Finish();
+  return LoadBigEndian<uint64_t>(digest.data()) >> kSpareBits;
 }
 
 bool IsInSeries(NameNumber number, const std::string& text) {

@@ -26,7 +26,6 @@ FSSpec ProcessSpecInto(const FSSpec& image, const FSSpec* destination) {
   return SpecWithName(SpecOfFolder(path), NameOfPath(PathOfSpec(image)));
 }
 
-// Whatever fails, the destination is whole.
 void ExchangeTemp(const FSSpec& temp, const FSSpec& destination) {
   ReplaceFileWith(PathOfSpec(destination), PathOfSpec(temp));
 }
@@ -35,16 +34,14 @@ void ExchangeTemp(const FSSpec& temp, const FSSpec& destination) {
 
 ImageOutput::ImageOutput(const FSSpec& image, const FSSpec* destination, bool replace) {
   const FileInformation information = InformationOfImage(image);
-  destination_ = result_ = ProcessSpecInto(image, destination);
-  const std::string path = PathOfSpec(destination_);
-  if (!FindInCatalog(path)) {
-    Check(FileCreate(&result_, information.creator, information.type, 0));
-    return;
-  }
-  Require(replace && !IsFolder(path), kCMFileExists);
-  const FSSpec real = SpecOfPath(FollowAliases(path));
-  Check(CreateTempFile(&real, &result_, information.creator, information.type));
-  usedTemp_ = true;
+  const std::string named = PathOfSpec(ProcessSpecInto(image, destination));
+  Require(!FindInCatalog(named) || (replace && !IsFolder(named)), kCMFileExists);
+
+  const std::string path = FollowAliases(named);
+  destination_ = result_ = SpecOfPath(path);
+  usedTemp_ = FindInCatalog(path).has_value();
+  Check(usedTemp_ ? CreateTempFile(&destination_, &result_, information.creator, information.type)
+                  : FileCreate(&result_, information.creator, information.type, 0));
 }
 
 ImageOutput::~ImageOutput() {

@@ -159,7 +159,7 @@ TEST(Replacement, KeepsLinksPermissionsAndAttributes) {
     EXPECT_EQ(ReadFile(file), BytesOf("new"));
     EXPECT_EQ(fs::status(file).permissions(), fs::perms(0640));
     EXPECT_EQ(ReadFileInformation(file).type, type);
-    EXPECT_TRUE(IsAlias(folder / "link"));
+    EXPECT_TRUE(ReadAlias(folder / "link"));
     EXPECT_THAT(ListFolder(folder), ElementsAre("file", "link"));
   }
 }

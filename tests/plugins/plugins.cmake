@@ -19,3 +19,5 @@ endfunction()
 
 lumivane_test_plugin(list_cmm SOURCES plugins/scripted_cmm.cpp)
 lumivane_test_plugin(full_cmm SOURCES plugins/scripted_cmm.cpp DEFINES WITH_ALL_ENTRIES)
+lumivane_test_plugin(image_probe SOURCES plugins/probe_plugin.cpp)
+target_link_libraries(image_probe PRIVATE lumivane)

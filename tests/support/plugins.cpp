@@ -23,10 +23,14 @@ fs::path InstallBundle(const fs::path& bundle, std::string_view plugin, const Ma
   return folder / file;
 }
 
-CMMScript& ScriptOf(const fs::path& code) {
+void* SymbolOf(const fs::path& code, const char* name) {
   void* handle = dlopen(code.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) throw std::runtime_error(dlerror());
-  return *static_cast<CMMScript*>(dlsym(handle, "script"));
+  return dlsym(handle, name);
+}
+
+CMMScript& ScriptOf(const fs::path& code) {
+  return *static_cast<CMMScript*>(SymbolOf(code, "script"));
 }
 
 CMMScript& InstallCMM(CMFourCC type, CMMEntries entries) {

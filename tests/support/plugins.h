@@ -25,7 +25,10 @@ struct Manifest {
 std::filesystem::path InstallBundle(const std::filesystem::path& bundle, std::string_view plugin,
                                     const Manifest& manifest);
 
-// Loads the plug-in at `code`, which must be a scripted CMM.
+// Loads the plug-in at `code`, and answers the address of what it exports as `name`.
+void* SymbolOf(const std::filesystem::path& code, const char* name);
+
+// The plug-in must be a scripted CMM.
 CMMScript& ScriptOf(const std::filesystem::path& code);
 
 enum class CMMEntries { kListsOnly, kAll };

@@ -16,7 +16,6 @@
 namespace lumivane {
 namespace {
 
-constexpr size_t kNameField = 256;
 constexpr size_t kLongestName = kNameField - 1;
 constexpr size_t kSmallestScriptArea = 67;
 constexpr uint32_t kStringCapacity = 512;

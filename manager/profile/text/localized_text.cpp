@@ -185,7 +185,7 @@ MlucEntry LocalizedText::BestMatch(const Locale& wanted) const {
   return *best;
 }
 
-ByteView LocalizedText::StoredText(const MlucEntry& entry) const {
+ByteView LocalizedText::GetMlucEntryStringNoOB(const MlucEntry& entry) const {
   return Reader().From(entry.offset).Take(entry.length);
 }
 
@@ -213,7 +213,7 @@ CMStatus CMCopyProfileLocalizedStringNoOB(CMProfileRef profile, icTagSignature t
   return Guarded([&] {
     const LocalizedText localized(profile, tag);
     const MlucEntry entry = localized.BestMatch(WantedLocale(locale));
-    const ByteView stored = localized.StoredText(entry);
+    const ByteView stored = localized.GetMlucEntryStringNoOB(entry);
     if (matchedLocale != nullptr) {
       matchedLocale[entry.locale.Text().copy(matchedLocale, kLongestLocale)] = '\0';
     }

@@ -37,8 +37,11 @@ class LocalizedText {
   // The wanted language, else English, else the first entry.
   MlucEntry BestMatch(const Locale& wanted) const;
 
-  ByteView StoredText(const MlucEntry& entry) const;
-  std::u16string Text(const MlucEntry& entry) const { return DecodeStoredUTF16(StoredText(entry)); }
+  // As the tag stores it.
+  ByteView GetMlucEntryStringNoOB(const MlucEntry& entry) const;
+  std::u16string Text(const MlucEntry& entry) const {
+    return DecodeStoredUTF16(GetMlucEntryStringNoOB(entry));
+  }
 
  private:
   struct Head {

@@ -24,15 +24,6 @@ std::string NativePath(const CMProfileLocation& location) {
 }
 
 // Callers learn which step has failed, not why.
-template <class Step>
-void FailingAs(CMStatus status, Step step) {
-  try {
-    step();
-  } catch (const StatusError&) {
-    Fail(status);
-  }
-}
-
 class FileAccessor final : public ProfileAccessor {
  public:
   explicit FileAccessor(const CMProfileLocation& location)
@@ -53,7 +44,8 @@ class FileAccessor final : public ProfileAccessor {
     if (!file.IsOpen()) Fail(IOExists() ? CMStatus{kCMCannotOpenFile} : kCMBadLocation);
     if (mode == OpenMode::kWrite) {
       file.Lock();
-      FailingAs(kCMCannotOpenFile, [&] { replacement_.emplace(path_); });
+      FailingAs(kCMCannotOpenFile,
+                [&] { replacement_ = std::make_unique<FileReplacement>(path_); });
     }
     file_ = std::move(file);
     knownSize_.reset();
@@ -88,10 +80,11 @@ class FileAccessor final : public ProfileAccessor {
   void Close() override {
     // The lock lasts until the new contents are in place.
     File file = std::move(file_);
-    const CMStatus committed = replacement_ ? Guarded([&] { replacement_->Commit(); }) : kCMSuccess;
-    replacement_.reset();
-    Require(committed == kCMSuccess, committed == kCMOutOfMemory ? committed : kCMIOFailure);
-    FailingAs(kCMIOFailure, [&] { file.Close(); });
+    const std::unique_ptr<FileReplacement> replacement = std::move(replacement_);
+    FailingAs(kCMIOFailure, [&] {
+      if (replacement) replacement->Commit();
+      file.Close();
+    });
   }
 
   void IODelete() noexcept override { unlink(path_.c_str()); }
@@ -113,7 +106,7 @@ class FileAccessor final : public ProfileAccessor {
 
   std::string path_;
   File file_;
-  std::optional<FileReplacement> replacement_;  // While a file that existed is open for writing.
+  std::unique_ptr<FileReplacement> replacement_;  // While an existing file is open for writing.
 };
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST(Gamma, IsReadOrEstimatedFromTheCurve) {
   const struct {
     Bytes curve;
     CMStatus status;
-    CMFixed gamma;
+    uint32_t gamma;
   } cases[] = {{Curve({}), 0, 0x10000},
                {Curve({460}), 0, 0x1CCCD},
                {Curve({461}), 0, 0x1CCCD},
@@ -106,14 +106,15 @@ TEST(Gamma, IsReadOrEstimatedFromTheCurve) {
                {Curve({512}), 0, 0x20000},
                {Curve({0, 65535}), 0, 65534},
                {icc::SampledCurveTag([](double x) { return std::pow(x, 2.2); }, 256), 0, 144177},
-               {Curve({0, 1}), 0, INT32_MAX},
+               {Curve({0, 1}), 0, 0xFFFE0000},
+               {Curve({0, 0, 1}), 0, UINT32_MAX},
                {Curve({9, 9, 9}), -4204, 0},
                {Patched(Curve({1, 2}), 8, 3), -4204, 0},
                {icc::ParametricCurveTag(0, {2.2}), -170, 0}};
   for (const auto& [curve, status, expected] : cases) {
     CMFixed gamma = 0;
     EXPECT_EQ(RedGamma(curve, &gamma, nullptr, nullptr), status);
-    EXPECT_EQ(gamma, expected);
+    EXPECT_EQ(static_cast<uint32_t>(gamma), expected);
   }
 }
 

@@ -129,7 +129,7 @@ TEST_F(FileLayer, AResourceForkGoesWhereItsFileGoes) {
   FileRef file = 0;
   uint32_t count = 3;
   ASSERT_EQ(RsrcOpenAndGetEOF(&source, kReadWritePermission, &file, nullptr), kCMSuccess);
-  EXPECT_EQ(WritePos(file, kAtMark, 0, &count, "abc"), kCMSuccess);
+  EXPECT_EQ(WritePos(file, kStayInPlace, 0, &count, "abc"), kCMSuccess);
   FileClose(file);
 
   Made("copy");

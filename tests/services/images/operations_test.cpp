@@ -1,8 +1,7 @@
 // The library's side of the image operations.
-#include <dlfcn.h>
-
+#include "tests/plugins/probe_plugin.h"
 #include "tests/services/images/image_fixture.h"
-#include "tests/services/images/probe_plugin.h"
+#include "tests/support/plugins.h"
 
 namespace lumivane::test {
 namespace {
@@ -21,18 +20,12 @@ icHeader HeaderOf(CMProfileRef profile) {
 
 class ImageOperations : public ImageFixture {
  protected:
-  ImageOperations() {
-    WriteFile(folder_ / "image", kOld);
-    Install("local", "probe", 2, true);
-  }
+  ImageOperations() { WriteFile(folder_ / "image", kOld); }
 
-  // A bundle without code has no entry points.
-  static void Install(const char* domain, const char* name, int version, bool withCode) {
-    const fs::path bundle = Root() / domain / "Lumivane/Scripting" / name;
-    const std::string manifest =
-        R"({"signature": "prob", "version": )" + std::to_string(version) + "}";
-    WriteFile(bundle / kPXBundleManifestName, ViewBytes(manifest.data(), manifest.size()));
-    if (withCode) fs::create_symlink(PROBE_PLUGIN, bundle / "probe.so");
+  // Each copy of the plug-in has a probe of its own.
+  static Probe& Install(const fs::path& domain, const Manifest& manifest) {
+    const fs::path bundle = domain / "Lumivane/Scripting/probe";
+    return *static_cast<Probe*>(SymbolOf(InstallBundle(bundle, "image_probe", manifest), "probe"));
   }
 
   CMStatus Match(CMProfileRef source, CMProfileRef target) {
@@ -45,24 +38,21 @@ class ImageOperations : public ImageFixture {
     return CMLinkImage(image_, out_, 1, kCMQualityDraft, link, kCMIntentSaturation);
   }
 
-  Probe& probe_ =
-      *reinterpret_cast<decltype(&TheProbe)>(dlsym(dlopen(PROBE_PLUGIN, RTLD_NOW), "TheProbe"))();
+  Probe& probe_ = Install("local", {"prob", 2});
   const FSSpec* image_ = Spec("image");
   const FSSpec* out_ = Spec("out");
 };
 
 TEST_F(ImageOperations, AnEarlierBundleGivesWayOnlyToAHigherVersion) {
-  Install("user", "lower", 1, false);
-  Install("network", "equal", 2, false);
+  Install("user", {"prob", 1}).validation = -1;
+  Install("network", {"prob", 2}).validation = -2;
   EXPECT_EQ(CMValidImage(image_), kCMSuccess);
   uint32_t count = 0;
   EXPECT_EQ(CMCountImageProfiles(image_, &count), kCMNoImagePlugin) << "the probe lacks the entry";
 }
 
 TEST_F(ImageOperations, AComplaintCountsEvenIfALaterPluginAccepts) {
-  const fs::path later = Root() / "network/Lumivane/Scripting/unsigned";
-  WriteFile(later / kPXBundleManifestName, Bytes{'{', '}'});
-  fs::copy_file(PROBE_PLUGIN, later / "copy.so");  // With a probe of its own.
+  Install("network", {.signature = ""});
   probe_.validation = kCMNoImagePlugin;
   EXPECT_EQ(CMValidImage(image_), kCMSuccess);
   probe_.validation = -7;
@@ -88,7 +78,12 @@ TEST_F(ImageOperations, TheDestinationIsANewFileAFolderOrTheImage) {
   EXPECT_EQ(CMUnembedImage(Spec("alias"), nullptr, 1), kCMSuccess);
   EXPECT_EQ(ReadFile(folder_ / "image"), kNew);
   EXPECT_EQ(fs::status(folder_ / "image").permissions(), fs::perms(0604));
-  EXPECT_THAT(Files(), ElementsAre("image", "image", "out"));
+
+  fs::create_symlink("missing", folder_ / "dangling");
+  EXPECT_EQ(CMUnembedImage(image_, Spec("dangling"), 1), kCMSuccess);
+  EXPECT_EQ(fs::status(folder_ / "missing").permissions(),
+            fs::status(folder_ / "out").permissions());
+  EXPECT_THAT(Files(), ElementsAre("image", "image", "missing", "out"));
 }
 
 TEST_F(ImageOperations, APluginThatFailsHalfwayLeavesNoTrace) {

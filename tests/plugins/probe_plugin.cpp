@@ -1,12 +1,14 @@
-#include "tests/services/images/probe_plugin.h"
+#include "tests/plugins/probe_plugin.h"
 
 #include <fstream>
 
 #include "lumivane/lumivane.h"
 
-namespace {
+extern "C" {
+LUMIVANE_API constinit Probe probe;
+}
 
-constinit Probe probe;
+namespace {
 
 CMStatus Write(const FSSpec* output) {
   char path[kPXPathCapacity];
@@ -18,8 +20,6 @@ CMStatus Write(const FSSpec* output) {
 }  // namespace
 
 extern "C" {
-
-Probe* TheProbe() { return &probe; }
 
 LUMIVANE_API CMStatus ValidateImage(const FSSpec*) { return probe.validation; }
 

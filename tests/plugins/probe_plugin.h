@@ -1,4 +1,4 @@
-// A plug-in that does as the test says, and notes what it was given.
+// An image plug-in that does as the test says, and notes what it was given.
 #pragma once
 
 #include "lumivane/images.h"
@@ -14,5 +14,3 @@ struct Probe {
   icHeader firstHeader = {};
   uint32_t defaultSource = 0;
 };
-
-extern "C" LUMIVANE_API Probe* TheProbe();
