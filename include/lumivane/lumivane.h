@@ -7,6 +7,7 @@
 #include "lumivane/bundles.h"
 #include "lumivane/callbacks.h"
 #include "lumivane/cmm.h"
+#include "lumivane/conversions.h"
 #include "lumivane/defaults.h"
 #include "lumivane/descriptions.h"
 #include "lumivane/devices.h"
@@ -29,6 +30,8 @@
 #include "lumivane/profile.h"
 #include "lumivane/profile_info.h"
 #include "lumivane/profile_sets.h"
+#include "lumivane/synthesis.h"
+#include "lumivane/workflows.h"
 #include "lumivane/worlds.h"
 
 #endif /* LUMIVANE_LUMIVANE_H */

@@ -16,6 +16,7 @@ class BigEndianWriter {
   size_t Size() const { return bytes_.size(); }
   ByteView View() const { return bytes_; }
   Bytes Finish() { return std::exchange(bytes_, {}); }
+  void Reserve(size_t size) { bytes_.reserve(size); }
 
   template <std::integral T>
   BigEndianWriter& Write(T value) {

@@ -85,6 +85,14 @@ bool IsASCII(std::string_view text) {
   return std::ranges::all_of(text, [](uint8_t byte) { return byte < 0x80; });
 }
 
+std::string ToASCII(std::string_view utf8) {
+  std::string ascii;
+  for (const char byte : utf8) {
+    if (!IsContinuation(byte)) ascii += IsASCII({&byte, 1}) ? byte : kUnrepresentable;
+  }
+  return ascii;
+}
+
 std::string_view TruncateUTF8(std::string_view utf8, size_t size) {
   if (size >= utf8.size()) return utf8;
   while (size > 0 && IsContinuation(utf8[size])) --size;

@@ -10,7 +10,11 @@ namespace lumivane {
 std::u16string ToUTF16(std::string_view utf8);
 std::string ToUTF8(std::u16string_view utf16);
 
+inline constexpr char kUnrepresentable = '?';
+
 bool IsASCII(std::string_view text);
+// Each other character becomes kUnrepresentable.
+std::string ToASCII(std::string_view utf8);
 
 // The longest beginning of `utf8` that has at most `size` bytes and cuts no character in two.
 std::string_view TruncateUTF8(std::string_view utf8, size_t size);

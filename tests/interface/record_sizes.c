@@ -32,3 +32,5 @@ ON_32_BITS(sizeof(ConcatProfileSpec) == 12);
 ON_32_BITS(offsetof(NCMConcatProfileSet, profileSpecs) == 16);
 ON_32_BITS(offsetof(CMConcatProfileSet, profiles) == 4);
 ON_32_BITS(sizeof(CMTaggedRefCon) == 12);
+ON_32_BITS(kCMDisplayProfileSpecShortSize == 78);
+ON_32_BITS(kCMDisplayProfileSpecSize == 88);

@@ -1,42 +1,17 @@
 // Profiles that the engine makes in memory, and their way out of it.
-#include <ctime>
-#include <string>
-
 #include "cmm/core/profiles/profile.h"
 #include "cmm/core/tags/text_tags.h"
 #include "lumivane/elements.h"
 #include "lumivane/profile.h"
 #include "platform/base/big_endian_writer.h"
+#include "platform/base/stamps.h"
 #include "platform/math/adaptation.h"
 
 namespace lumivane::cmm {
 namespace {
 
-// Begins the rights notice of every new profile; the year follows.
-constexpr std::string_view kNoticePrefix = "Copyright Zelph ";
-static_assert(kNoticePrefix.size() <= 30 && kNoticePrefix.ends_with(' '));
-
 constexpr size_t kTagAlignment = 4;
 constexpr size_t kTagEntrySize = 3 * sizeof(uint32_t);
-
-// All zero when the time cannot be had.
-CMDateTime LocalTime() {
-  constexpr int kFirstYear = 1900;
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (localtime_r(&now, &local) == nullptr) return {};
-  const auto word = [](int value) { return static_cast<uint16_t>(value); };
-  return {word(local.tm_year + kFirstYear),
-          word(local.tm_mon + 1),
-          word(local.tm_mday),
-          word(local.tm_hour),
-          word(local.tm_min),
-          word(local.tm_sec)};
-}
-
-std::string Notice(const CMDateTime& date) {
-  return std::string(kNoticePrefix) + (date.year != 0 ? std::to_string(date.year) : "1999");
-}
 
 void WriteHeader(BigEndianWriter& file, const icHeader& header) {
   const CMDateTime& date = header.date;
@@ -70,7 +45,7 @@ CMMProfile::CMMProfile(std::string_view description, CMFourCC deviceClass, CMFou
                        CMFourCC connectionSpace, CMMMemMgr& memory)
     : CMMProfile(nullptr, NewProfileHeader(deviceClass, dataSpace, connectionSpace), memory) {
   header_.date = LocalTime();
-  AddTag(MakeUnique<CMMTextTag>(memory, kCMTagCopyright, Notice(header_.date), memory));
+  AddTag(MakeUnique<CMMTextTag>(memory, kCMTagCopyright, RightsNotice(header_.date), memory));
   AddTag(MakeUnique<CMMTextDescTag>(memory, kCMTagDescription, description, memory));
 }
 

@@ -19,7 +19,6 @@ namespace {
 constexpr size_t kLongestName = kNameField - 1;
 constexpr size_t kSmallestScriptArea = 67;
 constexpr uint32_t kStringCapacity = 512;
-constexpr char kUnrepresentable = '?';
 constexpr Locale kEnglish = {{'e', 'n'}};
 
 // The texts lack their terminators. A form that is absent has a length of 0, an empty one of 1.
@@ -81,17 +80,6 @@ struct DescriptionOutputs {
   }
 };
 
-std::string ToASCII(std::u16string_view text) {
-  constexpr uint8_t kFirstContinuation = 0x80;
-  constexpr uint8_t kFirstLead = 0xC0;
-  std::string ascii;
-  for (const uint8_t byte : ToUTF8(text)) {
-    if (byte < kFirstContinuation) ascii += static_cast<char>(byte);
-    if (byte >= kFirstLead) ascii += kUnrepresentable;
-  }
-  return ascii;
-}
-
 CMFourCC TypeOfTag(CMProfileRef profile, icTagSignature tag) {
   std::array<uint8_t, sizeof(CMFourCC)> type{};
   uint32_t size = type.size();
@@ -110,7 +98,7 @@ std::optional<Description> GetProfileDescriptionsFromNewTag(CMProfileRef profile
   const std::u16string text = localized.Text(current);
   const uint16_t script = ScriptCodeFromLocaleNoOB(current.locale.Text());
   const bool hasEnglish = english.locale.language == kEnglish.language;
-  return Description{.ascii = ToASCII(hasEnglish ? localized.Text(english) : text),
+  return Description{.ascii = ToASCII(ToUTF8(hasEnglish ? localized.Text(english) : text)),
                      .unicode = text,
                      .scriptName = EncodeInScript(text, script, kLongestName).value_or(""),
                      .scriptCode = script};
