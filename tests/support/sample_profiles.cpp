@@ -119,7 +119,7 @@ Values LabToPress(const Vector3& lab) {
   return {1 - light[0] / lightest, 1 - light[1] / lightest, 1 - light[2] / lightest, 1 - lightest};
 }
 
-ProfileBuilder PressProfile(CMFourCC tableType) {
+ProfileBuilder PressProfile(CMFourCC tableType, uint8_t labGridPoints) {
   const auto encoding = tableType == kCMTypeLut16 ? LabEncoding::kLegacy : LabEncoding::kFullRange;
   const Mapping print = [&](const Values& v) { return EncodeLab(PressToLab(v), encoding); };
   const Mapping separate = [&](const Values& v) { return LabToPress(DecodeLab(v, encoding)); };
@@ -127,15 +127,30 @@ ProfileBuilder PressProfile(CMFourCC tableType) {
     const Vector3 lab = DecodeLab(v, encoding);
     return Values{std::hypot(lab[1], lab[2]) > 60 ? 1.0 : 0.0};
   };
-  const Bytes toLab = Table(tableType, kCMTypeLutAToB, {4, 3, 7, print});
-  const Bytes fromLab = Table(tableType, kCMTypeLutBToA, {3, 4, 17, separate});
+  const Bytes toLab =
+      Table(tableType, kCMTypeLutAToB, {4, 3, std::min<uint8_t>(labGridPoints, 7), print});
+  const Bytes fromLab = Table(tableType, kCMTypeLutBToA, {3, 4, labGridPoints, separate});
 
   ProfileBuilder profile(kCMClassOutput, kCMSpaceCMYK, kCMSpaceLab,
                          tableType == kCMTypeLutAToB ? kCMProfileVersion4 : kCMProfileVersion2_1);
   profile.Describe("Press " + FourCCText(tableType));
   for (const auto tag : {kCMTagAToB0, kCMTagAToB1, kCMTagAToB2}) profile.Set(tag, toLab);
   for (const auto tag : {kCMTagBToA0, kCMTagBToA1, kCMTagBToA2}) profile.Set(tag, fromLab);
-  return profile.Set(kCMTagGamut, Table(tableType, kCMTypeLutBToA, {3, 1, 17, outside}));
+  return profile.Set(kCMTagGamut, Table(tableType, kCMTypeLutBToA, {3, 1, labGridPoints, outside}));
+}
+
+ProfileBuilder ChannelsProfile(CMFourCC space, uint8_t channels) {
+  const auto resized = [](size_t count) {
+    return [count](Values values) {
+      values.resize(count);
+      return values;
+    };
+  };
+  return ProfileBuilder(kCMClassOutput, space, kCMSpaceLab)
+      .Describe("Channels")
+      .Set(kCMTagAToB0, Lut16Tag({channels, 3, 2, resized(3)}))
+      .Set(kCMTagBToA0, Lut16Tag({3, channels, 2, resized(channels)}))
+      .Set(kCMTagGamut, Lut16Tag({3, 1, 2, resized(1)}));
 }
 
 ProfileBuilder AbstractProfile(double lightnessFactor) {

@@ -31,7 +31,10 @@ icc::Values LabToPress(const Vector3& lab);
 
 // `tableType` is kCMTypeLut8, kCMTypeLut16, or kCMTypeLutAToB for version 4. The 'gamt' tag puts
 // everything above a chroma of 85 out of gamut, and everything below 35 in it.
-icc::ProfileBuilder PressProfile(CMFourCC tableType = kCMTypeLut16);
+icc::ProfileBuilder PressProfile(CMFourCC tableType = kCMTypeLut16, uint8_t labGridPoints = 17);
+
+// A printer of any space, whose first channels are Lab as it is encoded; any others get 0.
+icc::ProfileBuilder ChannelsProfile(CMFourCC space, uint8_t channels);
 
 // Scales L* by `lightnessFactor`.
 icc::ProfileBuilder AbstractProfile(double lightnessFactor = 0.5);
