@@ -110,7 +110,7 @@ CMStatus MatchThrough(const Bytes& from, const Bytes& to, uint32_t flags, Bytes&
   const bool toInks = LoadBigEndian<CMFourCC>(&to[offsetof(icHeader, dataSpace)]) == kCMSpaceCMYK;
   CMBitmap pixels = {result.data(), kWidth, 1, kWidth * 3, 24, kCMLayoutRGB8, 0, 0};
   CMBitmap matched = {
-      result.data(), kWidth, 1, kWidth * 4, 32, toInks ? kCMLayoutCMYK8 : kCMLayoutRGBA8, 0, 0};
+      result.data(), kWidth, 1, kWidth * 4, 32, toInks ? kCMLayoutCMYK8 : kCMLayoutRGB8, 0, 0};
   return CWMatchBitmap(world.get(), &pixels, nullptr, nullptr, &matched);
 }
 
