@@ -88,7 +88,7 @@ static void Match(const char* imagePath, const char* resultPath, const char* pro
 
   /* Without a source, the image's own profile is taken, or else the default of its space. */
   const CMStatus status =
-      CMMatchImage(&image, &result, kReplace, kCMQualityBest, NULL, kCMIntentPerceptual, profile);
+      CMMatchImage(&image, &result, kReplace, kCMQualityNormal, NULL, kCMIntentPerceptual, profile);
   Check(status, status == kCMFileNotFound ? "write" : "match",
         status == kCMFileNotFound ? resultPath : imagePath);
   Report("Matched:", &result);
@@ -106,11 +106,11 @@ static void SeparateAndProof(void) {
 
   Check(CMEmbedImage(&picture, NULL, kReplace, screen), "embed a profile in", name);
   Report("Picture:", &picture);
-  Check(CMMatchImage(&picture, &separation, kReplace, kCMQualityBest, NULL, kCMIntentPerceptual,
+  Check(CMMatchImage(&picture, &separation, kReplace, kCMQualityNormal, NULL, kCMIntentPerceptual,
                      press),
         "separate", name);
   Report("Separation:", &separation);
-  Check(CMProofImage(&picture, &proof, kReplace, kCMQualityBest, NULL, kCMIntentPerceptual, press,
+  Check(CMProofImage(&picture, &proof, kReplace, kCMQualityNormal, NULL, kCMIntentPerceptual, press,
                      screen),
         "proof", name);
   Report("Soft proof:", &proof);

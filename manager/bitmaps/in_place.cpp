@@ -101,13 +101,15 @@ CMBitmap SetOutputBitmapInPlace(const CMBitmap& source, CMFourCC outputSpace) {
   CMBitmap result = source;
   result.space = ChooseLayout(room, outputSpace);
   const auto pixelSize = AcceptedPixelSize(result.space);
-  Require(pixelSize && *pixelSize <= std::min(room.pixelSize, source.pixelSize), kCMBadDestinationBitmap);
+  Require(pixelSize && *pixelSize <= std::min(room.pixelSize, source.pixelSize),
+          kCMBadDestinationBitmap);
   result.pixelSize = *pixelSize;
   if (result.pixelSize != source.pixelSize) {
     // Rows that run towards lower addresses must go on doing so, or they would leave the buffer.
     const int64_t direction = source.rowBytes < 0 ? -1 : 1;
     const int64_t rowBytes = direction * source.width * (result.pixelSize / kBitsPerByte);
-    const bool fits = source.height == 1 || std::abs(rowBytes) <= std::abs(int64_t{source.rowBytes});
+    const bool fits =
+        source.height == 1 || std::abs(rowBytes) <= std::abs(int64_t{source.rowBytes});
     Require(fits && std::in_range<int32_t>(rowBytes), kCMBadDestinationBitmap);
     result.rowBytes = static_cast<int32_t>(rowBytes);
   }

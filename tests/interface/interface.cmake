@@ -11,3 +11,17 @@ add_test(NAME Interface.RecordSizesOnThisHost COMMAND ${check_sizes})
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL x86_64)
   add_test(NAME Interface.RecordSizesOn32BitTarget COMMAND ${check_sizes} -m32 -ffreestanding)
 endif()
+
+add_executable(unloading interface/unloading.c)
+target_link_libraries(unloading PRIVATE lumivane_headers ${CMAKE_DL_LIBS})
+add_test(NAME Interface.UnloadingLeavesWorkerThreadsUnharmed
+  COMMAND unloading $<TARGET_FILE:lumivane>)
+set_tests_properties(Interface.UnloadingLeavesWorkerThreadsUnharmed PROPERTIES
+  ENVIRONMENT "ZELPHCMM_THREADCOUNT=4;LUMIVANE_ROOT=${CMAKE_CURRENT_BINARY_DIR}/unloading-world")
+
+# Sanitizers add symbols and start-up code of their own.
+if(NOT LUMIVANE_SANITIZERS)
+  add_test(NAME Interface.ExportsWhatTheHeadersDeclareAndRunsNothingAtLoadTime
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/interface/check_symbols ${CMAKE_C_COMPILER}
+      ${PROJECT_SOURCE_DIR}/include $<TARGET_FILE:lumivane>)
+endif()

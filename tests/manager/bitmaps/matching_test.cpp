@@ -114,6 +114,15 @@ TEST_F(BitmapMatching, BottomUpRowsThatShrinkInPlaceStayInTheirBuffer) {
   EXPECT_THAT(pixels, ElementsAre(3, 0, 252, 252, 253, 253, 254, 254, 0));
 }
 
+TEST_F(BitmapMatching, AResultInPlaceNeverOutgrowsPixelsOrRowsThatAreTooShortForTheirLayout) {
+  Bytes pixels(12);
+  for (CMBitmap bitmap : {CMBitmap{pixels.data(), 12, 1, 12, 8, kCMLayoutRGB8, 0, 0},
+                          CMBitmap{pixels.data(), 4, 3, 0, 24, kCMLayoutRGB8, 0, 0}}) {
+    EXPECT_EQ(Match(PluginWorld(kCMSpaceRGB, kCMSpaceGray), bitmap, nullptr),
+              kCMBadDestinationBitmap);
+  }
+}
+
 TEST_F(BitmapMatching, RowsThatGrowInPlaceAreReadBeforeTheyAreOverwritten) {
   Bytes pixels = {1, 2, 3, 0, 0, 0};
   CMBitmap source = {pixels.data(), 1, 3, 1, 8, kCMLayoutGray8, 0, 0};
