@@ -9,12 +9,14 @@ namespace lumivane::postscript {
 
 inline constexpr Real kZero = {0, 0, 1};
 
+inline void EndArrayEntry(Writer& out) { out.Write("] ", "def ", "\n"); }
+
 // Defines `key` as the array of what `elements` writes.
 template <class Elements>
 void DefineArray(Writer& out, std::string_view key, Elements elements) {
   out.Write(key, "[ ");
   elements();
-  out.Write("] ", "def ", "\n");
+  EndArrayEntry(out);
 }
 
 void WriteTriple(Writer& out, const std::array<CMFixed, 3>& values);

@@ -22,13 +22,13 @@ constexpr CMFixed kTableXYZRange = 2 * kFixedOne;
 void WriteMatchedOnHostPair(Writer& out) { out.Write("/MatchedOnHost 1 def\n"); }
 
 // `entries` does not count the marker.
-void BeginArray(Writer& out, std::string_view family, uint16_t entries, bool matchedOnHost) {
+void BeginSpace(Writer& out, std::string_view family, uint16_t entries, bool matchedOnHost) {
   if (matchedOnHost) ++entries;
   out.Write("[ ", family, entries, "dict dup begin ", "\n");
   if (matchedOnHost) WriteMatchedOnHostPair(out);
 }
 
-void EndArray(Writer& out) { out.Write("end ", "] "); }
+void EndSpace(Writer& out) { out.Write("end ", "] "); }
 
 // From colours relative to the medium to absolute ones.
 void DefineMediaScaling(Writer& out, const White& medium, const icHeader& header) {
@@ -64,12 +64,12 @@ void DefineDecodeA(Writer& out, CMProfileRef profile, const icHeader& header, ic
 
 // Begins a CIEBasedDEF or CIEBasedDEFG array, and takes it as far as the table's outputs, each of
 // which is decoded by its tail.
-void BeginTableArray(Writer& out, CMProfileRef profile, icTagSignature tag, Encoding encoding,
+void BeginTableSpace(Writer& out, CMProfileRef profile, icTagSignature tag, Encoding encoding,
                      uint16_t entries, bool matchedOnHost,
                      const std::array<std::string_view, kConnectionChannels>& tails) {
   const icHeader header = ReadHeader(profile);
   const bool isCMYK = header.dataSpace == kCMSpaceCMYK;
-  BeginArray(out, isCMYK ? "/CIEBasedDEFG " : "/CIEBasedDEF ", entries, matchedOnHost);
+  BeginSpace(out, isCMYK ? "/CIEBasedDEFG " : "/CIEBasedDEF ", entries, matchedOnHost);
   DefineArray(out, "/WhitePoint ",
               [&] { WriteTriple(out, Normalised(WhiteOfIntent(profile, header))); });
 
@@ -111,23 +111,21 @@ void CreateLabCS(Writer& out, CMProfileRef profile) {
 void CreateMonoCS(Writer& out, CMProfileRef profile, icTagSignature tag) {
   const icHeader header = ReadHeader(profile);
   out.Write("[ ", "/CIEBasedA ", kGrayEntries, "dict dup begin ");
-  White medium{};
-  DefineArray(out, "/WhitePoint ", [&] {
-    medium = MediaWhite(profile);
-    WriteTriple(out, Normalised(medium));
-  });
+  DefineArray(out, "/WhitePoint ", [&] { WriteTriple(out, Normalised(MediaWhite(profile))); });
   DefineDecodeA(out, profile, header, tag);
   DefineArray(out, "/MatrixA ", [&] { WriteTriple(out, Illuminant(header)); });
   DefineRangeLMN(out);
-  DefineMediaScaling(out, medium, header);
-  EndArray(out);
+  DefineMediaScaling(out, MediaWhite(profile), header);
+  EndSpace(out);
 }
 
 void CreateRGBCS(Writer& out, CMProfileRef profile) {
-  BeginArray(out, "/CIEBasedABC ", kMatrixEntries, WasMatchedOnHost(profile));
+  BeginSpace(out, "/CIEBasedABC ", kMatrixEntries, WasMatchedOnHost(profile));
+  out.Write("/WhitePoint ", "[ ");
   const Primaries primaries(profile);
   const White white = Normalised(primaries.DeviceWhite());
-  DefineArray(out, "/WhitePoint ", [&] { WriteTriple(out, white); });
+  WriteTriple(out, white);
+  EndArrayEntry(out);
   DefineArray(out, "/DecodeABC ", [&] {
     for (const auto tag : {kCMTagRedCurve, kCMTagGreenCurve, kCMTagBlueCurve}) {
       WriteToneCurve(out, ToneCurve(profile, tag));
@@ -141,11 +139,11 @@ void CreateRGBCS(Writer& out, CMProfileRef profile) {
   DefineArray(out, "/RangeLMN ", [&] {
     for (const CMFixed limit : white) out.Write(kZero, Real{limit});
   });
-  EndArray(out);
+  EndSpace(out);
 }
 
 void CreateDEFGLabCS(Writer& out, CMProfileRef profile, icTagSignature tag, Encoding encoding) {
-  BeginTableArray(out, profile, tag, encoding, kLabTableEntries, /*matchedOnHost=*/false,
+  BeginTableSpace(out, profile, tag, encoding, kLabTableEntries, /*matchedOnHost=*/false,
                   {" 100 mul 16 add 116 div ", " 256 mul 128 sub ", " 256 mul 128 sub "});
   out.Write("/MatrixABC ", "[ ", "1 1 1 0.002 0 0 0 0 -0.005", "] ", "def ", "\n");
   out.Write("/RangeLMN ", "[ ", "0.1379 2 0.1379 2 0.1379 2 ", "] ", "def ", "\n");
@@ -157,18 +155,18 @@ void CreateDEFGLabCS(Writer& out, CMProfileRef profile, icTagSignature tag, Enco
                 " mul", "} bind ");
     }
   });
-  EndArray(out);
+  EndSpace(out);
 }
 
 void CreateDEFGXYZCS(Writer& out, CMProfileRef profile, icTagSignature tag, Encoding encoding) {
   const icHeader header = ReadHeader(profile);
   const bool isAbsolute = header.renderingIntent == kCMIntentAbsolute;
   const bool matchedOnHost = header.dataSpace != kCMSpaceCMYK && WasMatchedOnHost(profile);
-  BeginTableArray(out, profile, tag, encoding, kXYZTableEntries + (isAbsolute ? 1 : 0),
+  BeginTableSpace(out, profile, tag, encoding, kXYZTableEntries + (isAbsolute ? 1 : 0),
                   matchedOnHost, {" 2 mul ", " 2 mul ", " 2 mul "});
   DefineRangeLMN(out);
   if (isAbsolute) DefineMediaScaling(out, MediaWhite(profile), header);
-  EndArray(out);
+  EndSpace(out);
 }
 
 }  // namespace lumivane::postscript
