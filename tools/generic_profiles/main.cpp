@@ -13,6 +13,7 @@ namespace lumivane::icc {
 namespace {
 
 constexpr double kGenericGamma = 2.2;
+constexpr uint32_t kSRGBCurveEntries = 1024;
 
 // Odd, so that the grays lie on grid points.
 constexpr uint8_t kLabGridPoints = 25;
@@ -45,8 +46,11 @@ Bytes TableFromLab(uint8_t outputs, const std::function<Values(const Vector3&)>&
   const LutCurves input = {
       [](int channel, double value) { return channel == 0 ? value / kWhite : value; },
       kEntriesWithOneAtWhite};
+  // The neutral code lies half a step above the middle grid point, which stands for it all the
+  // same.
+  const auto chroma = [](double value) { return std::lerp(-128, 128, value); };
   const Mapping fromGrid = [&](const Values& v) {
-    return mapping(DecodeLab({v[0] * kWhite, v[1], v[2]}, LabEncoding::kLegacy));
+    return mapping({v[0] * 100, chroma(v[1]), chroma(v[2])});
   };
   return Lut16Tag({3, outputs, kLabGridPoints, fromGrid}, input, output);
 }
@@ -70,7 +74,9 @@ Bytes GamutTable() {
     return Values{std::hypot(lab[0] - printed[0], lab[1] - printed[1], lab[2] - printed[2]) /
                   kFullScale};
   };
-  return TableFromLab(1, distance, {[](int, double value) { return value - kTolerance; }, 129});
+  constexpr uint16_t kEntriesOneUnitApart = kFullScale + 1;
+  return TableFromLab(1, distance,
+                      {[](int, double value) { return value - kTolerance; }, kEntriesOneUnitApart});
 }
 
 ProfileBuilder Press() {
@@ -105,7 +111,7 @@ void Save(const std::filesystem::path& folder, const std::string& name, ProfileB
 
 void SaveAll(const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder);
-  Save(folder, "sRGB Profile", Display(SampledCurveTag(SRGBToLinear, 1024)));
+  Save(folder, "sRGB Profile", Display(SampledCurveTag(SRGBToLinear, kSRGBCurveEntries)));
   Save(folder, "Generic RGB Profile", Display(GammaCurveTag(kGenericGamma)));
   Save(folder, "Generic Gray Profile", Gray());
   Save(folder, "Generic XYZ Profile", ConnectionSpace(kCMSpaceXYZ));

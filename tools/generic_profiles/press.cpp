@@ -34,23 +34,33 @@ const auto& OverprintRoots() {
   return roots;
 }
 
-// Black starts below L* 75 and holds back from colourful tones.
+// Black sets in gently below the light tones, and holds back from colourful ones.
 double PreferredBlack(const Vector3& lab) {
-  const double darkness = std::clamp((75 - lab[0]) / 65, 0.0, 1.0);
-  const double grayness = std::max(0.0, 1 - std::hypot(lab[1], lab[2]) / 70);
-  return std::pow(darkness, 1.7) * grayness;
+  constexpr double kStartLightness = 75;
+  constexpr double kSolidLightness = 10;
+  constexpr double kChromaWithoutBlack = 70;
+  constexpr double kEasing = 1.7;
+
+  const double darkness =
+      std::clamp((kStartLightness - lab[0]) / (kStartLightness - kSolidLightness), 0.0, 1.0);
+  const double grayness = std::max(0.0, 1 - std::hypot(lab[1], lab[2]) / kChromaWithoutBlack);
+  return std::pow(darkness, kEasing) * grayness;
 }
 
 double Total(const Inks& inks) { return std::accumulate(inks.begin(), inks.end(), 0.0); }
 
-// What a separation keeps small, in Lab units. Lightness counts double, so that colours beyond the
+// What a separation keeps small, in Lab units. Lightness counts most, so that colours beyond the
 // gamut lose chroma first; the black amount only decides between separations that match alike.
 using Errors = std::array<double, 5>;
 Errors ErrorsOf(const Inks& inks, const Vector3& target) {
+  constexpr double kLightnessWeight = 2;
+  constexpr double kBlackWeight = 8;
+  constexpr double kExcessWeight = 100;
+
   const Vector3 lab = Print(inks);
-  return {2 * (lab[0] - target[0]), lab[1] - target[1], lab[2] - target[2],
-          8 * (inks[kBlack] - PreferredBlack(target)),
-          100 * std::max(0.0, Total(inks) - kInkLimit)};
+  return {kLightnessWeight * (lab[0] - target[0]), lab[1] - target[1], lab[2] - target[2],
+          kBlackWeight * (inks[kBlack] - PreferredBlack(target)),
+          kExcessWeight * std::max(0.0, Total(inks) - kInkLimit)};
 }
 
 double Dot(const Errors& a, const Errors& b) {
@@ -102,20 +112,25 @@ Vector3 Print(const Inks& inks) {
 
 Inks Separate(Vector3 lab) {
   constexpr int kSteps = 30;
+  constexpr double kFirstGuessAtBlack = 0.65;  // of each coloured ink
+  constexpr double kFirstDamping = 100;
+  constexpr double kDampingAfterGain = 0.4;
+  constexpr double kDampingAfterLoss = 8;
+
   lab[0] = std::max(lab[0], kBlackLightness);
   const auto cost = [&](const Inks& inks) {
     const Errors errors = ErrorsOf(inks, lab);
     return Dot(errors, errors);
   };
 
-  const double start = std::clamp(0.65 * (1 - lab[0] / 100), 0.0, 1.0);
+  const double start = std::clamp(kFirstGuessAtBlack * (1 - lab[0] / 100), 0.0, 1.0);
   Inks inks = {start, start, start, PreferredBlack(lab)};
-  double damping = 100;
+  double damping = kFirstDamping;
   for (int step = 0; step < kSteps; ++step) {
     const Inks next = Improved(inks, lab, damping);
     const bool better = cost(next) < cost(inks);
     if (better) inks = next;
-    damping *= better ? 0.4 : 8;
+    damping *= better ? kDampingAfterGain : kDampingAfterLoss;
   }
 
   // The limit is only a steep cost above, so a little excess may be left.

@@ -59,8 +59,9 @@ Bytes LegacyLutTag(size_t sampleBytes, const Grid& grid, const LutCurves& input,
   const auto writeCurves = [&](const LutCurves& curves, int channels) {
     const int entries = wide ? curves.entries : 256;
     for (int channel = 0; channel < channels; ++channel) {
-      for (int i = 0; i < entries; ++i)
+      for (int i = 0; i < entries; ++i) {
         WriteSample(out, curves.curve(channel, i / (entries - 1.0)), sampleBytes);
+      }
     }
   };
   writeCurves(input, grid.inputs);

@@ -70,17 +70,14 @@ void CMMMakeColorCheckConversion(const CMMProfileInfoContainer& steps, CMMColorW
   SetCheckSequence(world, ConversionManager(*world.memory).MakeColorCheckSequence(steps), channels);
 }
 
-// `build` fills a world that has nothing but its memory.
-template <class Build>
-void Initialise(CMMColorWorld& instance, Build build) {
-  CMMColorWorldData world{.memory = std::make_unique<CMMMemMgr>()};
-  build(world);
+void CMMFinishUpConcat(CMMColorWorldData world, CMMColorWorld& instance) {
   world.timing = GetPrefs().time != 0;
   world.useVectorUnit = GetPrefs().VectorUnitAllowed();
   instance.data = std::move(world);
   TraceWorld("CMMFinishUpConcat", instance.data);
 }
 
+// Both forms fill a world that has nothing but its memory.
 void BuildWorld(const NCMConcatProfileSet* set, CMMColorWorldData& world) {
   CMMProfileInfoContainer steps(set, *world.memory);
   const uint32_t flags = (set->flags & set->flagsMask) | (HeaderFlags(steps) & ~set->flagsMask);
@@ -108,6 +105,13 @@ void BuildWorld(const CMConcatProfileSet* set, CMMColorWorldData& world) {
   }
 }
 
+template <class Set>
+void Initialise(CMMColorWorld& instance, const Set* set) {
+  CMMColorWorldData world{.memory = std::make_unique<CMMMemMgr>()};
+  BuildWorld(set, world);
+  CMMFinishUpConcat(std::move(world), instance);
+}
+
 void ReportClassification(const CMMColorWorldData& world, void* refCon) {
   if (std::optional<CMTaggedRefCon> record = TaggedRecordAt(refCon)) {
     record->first = world.colorConversionType;
@@ -126,7 +130,7 @@ CMStatus NCMMConcatInit(void** storage, NCMConcatProfileSet* set, CMConcatCallBa
   TraceSet("DoNConcatInit", set);
   if (set->count == 0) return kCMBadParameter;
   return TracedOutcome("DoNConcatInit", [&] {
-    Initialise(WorldOf(storage), [&](CMMColorWorldData& world) { BuildWorld(set, world); });
+    Initialise(WorldOf(storage), set);
     if (CarriesArguments(progress, refCon)) ReportClassification(WorldOf(storage).data, refCon);
   });
 }
@@ -136,9 +140,7 @@ CMStatus CMMConcatInit(void** storage, CMConcatProfileSet* set) {
   Trace("DoConcatInit profileSet (0x%08lx): count = %d keyIndex = %d\n", TracedAddress(set),
         set->count, set->keyIndex);
   if (set->count == 0) return kCMBadParameter;
-  return TracedOutcome("DoConcatInit", [&] {
-    Initialise(WorldOf(storage), [&](CMMColorWorldData& world) { BuildWorld(set, world); });
-  });
+  return TracedOutcome("DoConcatInit", [&] { Initialise(WorldOf(storage), set); });
 }
 
 CMStatus NCMMInit(void** storage, CMProfileRef source, CMProfileRef destination) {

@@ -28,9 +28,8 @@ void TraceSteps(const NCMConcatProfileSet* set) {
   const std::span<const ConcatProfileSpec> specs(&set->profileSpecs[0], set->count);
   for (size_t i = 0; i < specs.size(); ++i) {
     Trace(
-        " DoNNewLinkProfile (0x%08lx): profileSpec[%zu] profile = 0x%08lx transformTag = %d intent "
-        "= "
-        "%d\n",
+        " DoNNewLinkProfile (0x%08lx): profileSpec[%zu] profile = 0x%08lx "
+        "transformTag = %d intent = %d\n",
         TracedAddress(set), i, TracedAddress(specs[i].profile),
         static_cast<int32_t>(specs[i].transformTag),
         static_cast<int32_t>(specs[i].renderingIntent));

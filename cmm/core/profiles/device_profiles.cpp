@@ -13,16 +13,6 @@ CMMProfile::Ends CMMLutInputProfile::GetEnds(CMMConversionType type) {
   return CMMProfile::GetEnds(type);
 }
 
-CMMProfile::Ends CMMDisplayProfile::GetEnds(CMMConversionType type) {
-  if (type != kGamut) return CMMProfile::GetEnds(type);
-  Require(GetGamutTag() != nullptr, kCMBadParameter);
-  return CMMProfile::GetEnds(kPCSToDevice);
-}
-
-CMMProfile::Ends CMMOutputProfile::GetEnds(CMMConversionType type) {
-  return CMMProfile::GetEnds(type == kGamut ? kPCSToDevice : type);
-}
-
 bool CMMMatrixDisplayProfile::GetMatrixTags(CMMColorants& colorants, CMMRGBCurves& curves) {
   if (!InnerGetMatrixTags(colorants, curves)) return false;
   if (!adjusted_) AdjustColorants(colorants);
@@ -54,11 +44,6 @@ CMMTag* CMMMatrixDisplayProfile::GetGamutTag() {
   CMMColorants colorants;
   if (!GetColorants(colorants)) return nullptr;
   return AddTag(MakeUnique<CMMMatrixGamutTag>(Memory(), colorants));
-}
-
-CMMTagList CMMMatrixDisplayProfile::GetLutTags(CMMConversionType type, icRenderingIntent intent) {
-  if (type != kGamut || GetGamutTag() == nullptr) return CMMTagList(Memory());
-  return GetLutTagsGeneric(type, intent);
 }
 
 }  // namespace lumivane::cmm

@@ -14,17 +14,11 @@ class CMMInputProfile : public CMMProfile {
 class CMMDisplayProfile : public CMMProfile {
  public:
   using CMMProfile::CMMProfile;
-
- protected:
-  Ends GetEnds(CMMConversionType type) override;
 };
 
 class CMMOutputProfile : public CMMProfile {
  public:
   using CMMProfile::CMMProfile;
-
- protected:
-  Ends GetEnds(CMMConversionType type) override;
 };
 
 using CMMMonoInputProfile = CMMInputProfile;
@@ -71,7 +65,6 @@ class CMMMatrixDisplayProfile final : public CMMDisplayProfile {
   bool GetMatrixTags(CMMColorants& colorants, CMMRGBCurves& curves) override;
   // Without a 'gamt' tag, a CMMMatrixGamutTag.
   CMMTag* GetGamutTag() override;
-  CMMTagList GetLutTags(CMMConversionType type, icRenderingIntent intent) override;
 
  private:
   void AdjustColorants(const CMMColorants& colorants);

@@ -94,6 +94,7 @@ CMMProfile::Ends CMMProfile::GetEnds(CMMConversionType type) {
   using enum CMMConversionType;
   constexpr CMMColorSpaceType kUnsetSpace = UINT32_MAX;
 
+  if (type == kGamut && GetGamutTag() != nullptr) type = kPCSToDevice;
   Require(type == kDeviceToPCS || type == kPCSToDevice || type == kPCSToPCS, kCMBadParameter);
   const Ends ends = {type == kDeviceToPCS ? GetColorSpace() : GetPCS(),
                      type == kPCSToDevice ? GetColorSpace() : GetPCS()};

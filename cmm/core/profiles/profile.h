@@ -110,7 +110,7 @@ class CMMProfile : public CMMCounted {
   uint32_t MajorVersion() const { return header_.version & 0xFF000000; }
   CMMTag* AddTag(std::unique_ptr<CMMTag> tag);
 
-  // By default: to, from and within the connection space.
+  // By default: to, from and within the connection space, and into a gamut tag if there is one.
   virtual Ends GetEnds(CMMConversionType type);
 
   // The rule of profiles whose tables lead to and from a device.
@@ -123,7 +123,8 @@ class CMMProfile : public CMMCounted {
   bool GetColorants(CMMColorants& colorants);
 
  private:
-  CMMTagList GetPCSToPCSTags(icRenderingIntent intent);
+  CMMTagList SingleTagContainer(icTagSignature signature, const Ends& ends);
+  CMMTagList DoubleTagPCSToPCSContainer(icRenderingIntent intent);
   void TraceColorants();
 
   icHeader header_;

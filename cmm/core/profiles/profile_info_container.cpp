@@ -92,6 +92,8 @@ CMMProfileInfoContainer::CMMProfileInfoContainer(const NCMConcatProfileSet* set,
     step.conversionType =
         step.profile->GetConversionType(specs[i].transformTag, i == 0, i == set->count - 1);
     for (CMMProfileInfo& part : Expand(std::move(step), memory)) {
+      // An embedded step may claim any type, but a gamut's one value is no colour to go on with.
+      Require(part.conversionType != kGamut, kCMMalformedProfile);
       part.renderingIntent = intent;
       push_back(std::move(part));
     }
@@ -117,16 +119,15 @@ CMMProfileInfoContainer::CMMProfileInfoContainer(const CMConcatProfileSet* set, 
 }
 
 void CMMProfileInfoContainer::AdjustProfileInfo(bool gamut) {
-  for (size_t i = 0; i < size(); ++i) {
-    at(i).conversionType = gamut && i == size() - 1 ? kGamut : ConversionTypeByClass(i);
-  }
+  for (size_t i = 0; i < size(); ++i) at(i).conversionType = AdjustProfileInfoInner(i, gamut);
 }
 
-// The steps before `index` have their types already.
-CMMConversionType CMMProfileInfoContainer::ConversionTypeByClass(size_t index) const {
+// The type of one step. The steps before it have theirs already.
+CMMConversionType CMMProfileInfoContainer::AdjustProfileInfoInner(size_t index, bool gamut) const {
   const auto classOf = [&](size_t i) { return at(i).profile->Header().deviceClass; };
   const bool afterPCS = index > 0 && IsToPCS(at(index - 1).conversionType);
   const bool last = index == size() - 1;
+  if (gamut && last) return kGamut;
 
   switch (classOf(index)) {
     case kCMClassInput:

@@ -41,7 +41,7 @@ class CMMProfileInfoContainer : public TVector<CMMProfileInfo> {
 
  private:
   CMMMemMgr& Memory() const { return get_allocator().Memory(); }
-  CMMConversionType ConversionTypeByClass(size_t index) const;
+  CMMConversionType AdjustProfileInfoInner(size_t index, bool gamut) const;
   bool EliminateOnce();
 };
 

@@ -54,12 +54,16 @@ ColorantValues ApplyMatrix(const Matrix3& matrix, ColorantValues colorants) {
   return colorants;
 }
 
+ColorantValues ApplyInvMatrix(const Matrix3& matrix, const ColorantValues& colorants) {
+  return ApplyMatrix(OrMalformed(Inverse(matrix)), colorants);
+}
+
 }  // namespace
 
 std::optional<ColorantValues> AdjustedColorants(const ColorantValues& colorants,
                                                 const Vector3& white) {
   const auto undo = [&](const ConeSpace& cones) {
-    return ApplyMatrix(OrMalformed(Inverse(GetD50AdaptationMTX(cones, white))), colorants);
+    return ApplyInvMatrix(GetD50AdaptationMTX(cones, white), colorants);
   };
   const ColorantValues beforeScaling = undo(kXYZScaling);
   const ColorantValues beforeVonKries = undo(kVonKries);

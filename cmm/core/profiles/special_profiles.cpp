@@ -53,7 +53,7 @@ CMMColorSpaceProfile::CMMColorSpaceProfile(CMProfileRef profile, const icHeader&
 }
 
 CMMTagList CMMColorSpaceProfile::GetLutTags(CMMConversionType type, icRenderingIntent intent) {
-  return legacyGenericLab_ ? CMMTagList(Memory()) : GetLutTagsGeneric(type, intent);
+  return legacyGenericLab_ ? CMMProfile::GetLutTags(type, intent) : GetLutTagsGeneric(type, intent);
 }
 
 CMMProfile::Ends CMMAbstractProfile::GetEnds(CMMConversionType type) {

@@ -7,6 +7,8 @@
 namespace lumivane::cmm {
 namespace {
 
+using enum CMMConversionType;
+
 // By intent. Absolute colorimetry uses the tables of the relative one.
 using TagFamily = std::array<icTagSignature, kCMIntentAbsolute + 1>;
 constexpr TagFamily kAToBTags = {kCMTagAToB0, kCMTagAToB1, kCMTagAToB2, kCMTagAToB1};
@@ -15,38 +17,44 @@ constexpr TagFamily kPreviewTags = {kCMTagPreview0, kCMTagPreview1, kCMTagPrevie
 
 }  // namespace
 
-CMMTagList CMMProfile::GetLutTags(CMMConversionType, icRenderingIntent) {
-  return CMMTagList(Memory());
+CMMTagList CMMProfile::SingleTagContainer(icTagSignature signature, const Ends& ends) {
+  return {{{signature, ends.source, ends.destination}}, Memory()};
+}
+
+// To the device, and back as the header intends.
+CMMTagList CMMProfile::DoubleTagPCSToPCSContainer(icRenderingIntent intent) {
+  return {{{kBToATags[intent], GetPCS(), GetColorSpace()},
+           {kAToBTags[GetProfileIntent()], GetColorSpace(), GetPCS()}},
+          Memory()};
+}
+
+// A profile that converts without tables may still have one for its gamut.
+CMMTagList CMMProfile::GetLutTags(CMMConversionType type, icRenderingIntent) {
+  if (type != kGamut || GetGamutTag() == nullptr) return CMMTagList(Memory());
+  return SingleTagContainer(kCMTagGamut, {GetPCS(), GetColorSpace()});
 }
 
 CMMTagList CMMProfile::GetForwardLutTag(icRenderingIntent intent, const Ends& ends) {
   if (intent > kCMIntentAbsolute) return CMMTagList(Memory());
-  return {{{kAToBTags[intent], ends.source, ends.destination}}, Memory()};
+  return SingleTagContainer(kAToBTags[intent], ends);
 }
 
 CMMTagList CMMProfile::GetLutTagsGeneric(CMMConversionType type, icRenderingIntent intent) {
-  using enum CMMConversionType;
-  if (type == kGamut) return {{{kCMTagGamut, GetPCS(), GetColorSpace()}}, Memory()};
+  if (type == kGamut) return CMMProfile::GetLutTags(type, intent);
   if (intent > kCMIntentAbsolute) return CMMTagList(Memory());
 
   switch (type) {
     case kDeviceToPCS:
-      return GetForwardLutTag(intent, {GetColorSpace(), GetPCS()});
+      return SingleTagContainer(kAToBTags[intent], {GetColorSpace(), GetPCS()});
     case kPCSToDevice:
-      return {{{kBToATags[intent], GetPCS(), GetColorSpace()}}, Memory()};
+      return SingleTagContainer(kBToATags[intent], {GetPCS(), GetColorSpace()});
     case kPCSToPCS:
-      return GetPCSToPCSTags(intent);
+      // The preview table of another intent does not stand in.
+      if (!HasTag(kPreviewTags[intent])) return DoubleTagPCSToPCSContainer(intent);
+      return SingleTagContainer(kPreviewTags[intent], {GetPCS(), GetPCS()});
     default:
       return CMMTagList(Memory());
   }
-}
-
-// Without a preview table for just this intent: to the device, and back as the header intends.
-CMMTagList CMMProfile::GetPCSToPCSTags(icRenderingIntent intent) {
-  if (HasTag(kPreviewTags[intent])) return {{{kPreviewTags[intent], GetPCS(), GetPCS()}}, Memory()};
-  return {{{kBToATags[intent], GetPCS(), GetColorSpace()},
-           {kAToBTags[GetProfileIntent()], GetColorSpace(), GetPCS()}},
-          Memory()};
 }
 
 CMMTag* CMMProfile::GetTagByArbitration(icTagSignature signature) {

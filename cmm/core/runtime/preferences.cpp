@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cmm/core/runtime/trace.h"
+#include "platform/base/status.h"
 
 namespace lumivane::cmm {
 namespace {
@@ -85,7 +86,7 @@ CMMPreferences& ReadPrefs() {
   }
   if (!prefsInited || (update && secure_getenv(kUpdateVariable) != nullptr)) {
     ReadSettings();
-    TraceSummary();
+    Guarded(TraceSummary);  // a line that there is no memory for is dropped
     prefsInited = true;
   }
   return mGlobalPreferences;

@@ -93,8 +93,10 @@ CMMRef<CMMTable> CMMCurveTag::MakeInvLutTable(CMMFloatLutInfo* info, CMMMemMgr& 
     InvertLUT(entries);
   });
   if (info != nullptr) {
+    // The inverse's formula takes a root of `a`, which a falling curve does not have.
     const auto formula = Formula();
-    *info = formula ? InvertFloatParametricLUT(*formula) : SampledLutInfo(*inverse, memory);
+    *info = formula && formula->a >= 0 ? InvertFloatParametricLUT(*formula)
+                                       : SampledLutInfo(*inverse, memory);
   }
   return inverse;
 }
@@ -118,8 +120,9 @@ void CMMCurveTag::MakeLut(CMMCurveEntries& entries) const {
 }
 
 std::optional<CMMFloatLutInfo> CMMCurveTag::Formula() const {
-  if (GetCurveCount() == 1)
+  if (GetCurveCount() == 1) {
     return PowerLutInfo(static_cast<float>(StoredGamma() / kStoredGammaOne));
+  }
   if (IsSRGBGammaCurve(Numbers())) return SRGBLutInfo();
   return std::nullopt;
 }

@@ -22,6 +22,8 @@ constexpr int32_t kFromLegacyRange = 0x10100;
 constexpr int32_t kLegacyZero = 0x800000;
 constexpr int32_t kModernZero = 0x808080;
 
+constexpr int32_t kSampleStep = 0x100;  // one 16-bit step, as a curve value
+
 int32_t Scaled(int64_t value, int32_t range) {
   return static_cast<int32_t>(
       std::min<int64_t>((value * range + kFullRange / 2) / kFullRange, kCurveOne));
@@ -31,7 +33,8 @@ int32_t Scaled(int64_t value, int32_t range) {
 // nearest to one is taken to be the table's; the earlier wins a tie.
 int32_t GetInputABRange(Curve curve, uint32_t gridPoints) {
   const auto miss = [&](int32_t neutral) {
-    const double position = static_cast<double>(curve.At(neutral)) / kCurveOne * (gridPoints - 1);
+    const double position =
+        static_cast<double>(curve.ApplyLut(neutral)) / kCurveOne * (gridPoints - 1);
     return std::abs(position - std::round(position));
   };
   const double legacy = miss(kLegacyZero);
@@ -40,6 +43,11 @@ int32_t GetInputABRange(Curve curve, uint32_t gridPoints) {
 
   if (legacy <= std::min(roundedLegacy, modern)) return kToLegacyRange;
   return modern < roundedLegacy ? kFullRange : kToRoundedLegacyRange;
+}
+
+// Values are rescaled unless the curve already takes the grid's `zero` to the engine's neutral.
+int32_t GetOutputABRange(Curve curve, int32_t zero) {
+  return std::abs(curve.ApplyLut(zero) - kModernZero) < kSampleStep ? kFullRange : kFromLegacyRange;
 }
 
 // Halfway between the least and the greatest value of one channel.
@@ -61,18 +69,16 @@ int32_t CMMLut16Tag::GetInputLabRange(uint32_t channel) const {
 
   Curve curve(GetInputTable<uint16_t>(channel));
   if (channel != 0) return GetInputABRange(curve, GetCLutPoints());
-  return curve.At(kLegacyWhite) < kNearlyOne ? kFullRange : kToLegacyRange;
+  return curve.ApplyLut(kLegacyWhite) < kNearlyOne ? kFullRange : kToLegacyRange;
 }
 
 int32_t CMMLut16Tag::GetOutputLabRange(uint32_t channel) {
-  constexpr int32_t kSampleStep = 0x100;  // one 16-bit step, as a curve value
-
   Curve curve(GetOutputTable<uint16_t>(channel));
   const LabCriticalValues& critical = GetLabCriticalValues();
-  const bool modern =
-      channel == 0 ? curve.At(kCurveOne) > kCurveOne - kSampleStep && critical.maxL == UINT16_MAX
-                   : std::abs(curve.At(critical.zero[channel - 1]) - kModernZero) < kSampleStep;
-  return modern ? kFullRange : kFromLegacyRange;
+  if (channel != 0) return GetOutputABRange(curve, critical.zero[channel - 1]);
+  const bool reachesTop =
+      critical.maxL == UINT16_MAX && curve.ApplyLut(kCurveOne) > kCurveOne - kSampleStep;
+  return reachesTop ? kFullRange : kFromLegacyRange;
 }
 
 // The lightest point is taken for neutral, except in a grid of corners only, whose middle is.
@@ -100,8 +106,9 @@ void CMMLut16Tag::MakeInputLut(uint32_t channel, CMMCurveEntries& entries, bool 
   if (range == kFullRange) {
     curve.Fill(entries);
   } else {
-    for (int32_t i = 0; i < kCurveEntries; ++i)
-      entries[i] = curve.At(Scaled(i * kCurveStep, range));
+    for (int32_t i = 0; i < kCurveEntries; ++i) {
+      entries[i] = curve.ApplyLut(Scaled(i * kCurveStep, range));
+    }
   }
 
   if (!IsChroma(channel, lab)) return FlattenEnds(entries);

@@ -15,7 +15,7 @@ constexpr size_t kClutHeaderSize = 20;
 constexpr size_t kCurveAlignment = 4;
 
 // Nothing for a matrix that changes nothing.
-std::optional<CMM3x4Type> ReadMatrix(const CMMTagDataAccess& tag, uint32_t offset) {
+std::optional<CMM3x4Type> InitializeMatrix(const CMMTagDataAccess& tag, uint32_t offset) {
   constexpr decltype(CMM3x4Type::fixed) kIdentity = {
       {{kFixedOne, 0, 0, 0}, {0, kFixedOne, 0, 0}, {0, 0, kFixedOne, 0}}};
 
@@ -30,6 +30,12 @@ std::optional<CMM3x4Type> ReadMatrix(const CMMTagDataAccess& tag, uint32_t offse
     std::ranges::transform(matrix.fixed[row], matrix.real[row].begin(), FixedToDouble);
   }
   return matrix;
+}
+
+uint32_t GetCLUTSize(std::span<const uint8_t> sides, uint32_t outputs, uint32_t valueSize) {
+  uint32_t size = outputs * valueSize;
+  for (const uint8_t side : sides) size = CheckedMultiply(size, side);
+  return size;
 }
 
 }  // namespace
@@ -60,18 +66,19 @@ CMMLutTag::CMMLutTag(const CMMTagDataAccess& tag, CMFourCC type, const Header& h
   const uint32_t bChannels = IsAToB() ? header.outputs : header.inputs;
 
   if (header.clut != 0) ReadClut(tag, header.clut, memory);
-  aCurves_ = ReadCurves(tag, header.aCurves, aChannels, memory);
-  bCurves_ = ReadCurves(tag, header.bCurves, bChannels, memory);
-  mCurves_ = ReadCurves(tag, header.mCurves, bChannels, memory);
-  if (header.matrix != 0) matrix_ = ReadMatrix(tag, header.matrix);
+  aCurves_ = InitializeCurveTable(tag, header.aCurves, aChannels, memory);
+  bCurves_ = InitializeCurveTable(tag, header.bCurves, bChannels, memory);
+  mCurves_ = InitializeCurveTable(tag, header.mCurves, bChannels, memory);
+  if (header.matrix != 0) matrix_ = InitializeMatrix(tag, header.matrix);
 
   // Only a CLUT changes the number of channels.
   Require(HasClut() || aChannels == bChannels, kCMMalformedProfile);
   Require(!matrix_ || bChannels == kMatrixChannels, kCMMalformedProfile);
 }
 
-CMMLutTag::CMMCurveTable CMMLutTag::ReadCurves(const CMMTagDataAccess& tag, uint64_t offset,
-                                               uint32_t count, CMMMemMgr& memory) {
+CMMLutTag::CMMCurveTable CMMLutTag::InitializeCurveTable(const CMMTagDataAccess& tag,
+                                                         uint64_t offset, uint32_t count,
+                                                         CMMMemMgr& memory) {
   CMMCurveTable curves;
   if (offset == 0) return curves;
   for (uint32_t channel = 0; channel < count; ++channel) {
@@ -92,9 +99,7 @@ void CMMLutTag::ReadClut(const CMMTagDataAccess& tag, uint64_t offset, CMMMemMgr
   Require(std::ranges::min(Sides()) >= kMinGridPoints, kCMMalformedProfile);
   SetCLutPoints(std::ranges::max(Sides()));
 
-  uint32_t size = GetOutputChan() * precision_;
-  for (const uint8_t side : Sides()) size = CheckedMultiply(size, side);
-
+  const uint32_t size = GetCLUTSize(Sides(), GetOutputChan(), precision_);
   const bool wide = precision_ == sizeof(uint16_t);
   const bool ready = wide && IsUniform();
   storedClut_ = MakeCounted<CMMTable>(memory, tag, offset + kClutHeaderSize, size,

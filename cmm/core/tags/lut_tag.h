@@ -38,8 +38,8 @@ class CMMLutTag : public CMMLutTagBase {
 
   CMMLutTag(const CMMTagDataAccess& tag, CMFourCC type, const Header& header, CMMMemMgr& memory);
 
-  static CMMCurveTable ReadCurves(const CMMTagDataAccess& tag, uint64_t offset, uint32_t count,
-                                  CMMMemMgr& memory);
+  static CMMCurveTable InitializeCurveTable(const CMMTagDataAccess& tag, uint64_t offset,
+                                            uint32_t count, CMMMemMgr& memory);
   static CMMRef<CMMTable> MakeLutTable(const CMMCurveTable& curves, uint32_t channel,
                                        CMMFloatLutInfo* info, CMMMemMgr& memory, bool lab);
   void ReadClut(const CMMTagDataAccess& tag, uint64_t offset, CMMMemMgr& memory);

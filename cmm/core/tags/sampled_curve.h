@@ -23,14 +23,14 @@ class SampledCurve {
       : samples_(samples), segments_(std::ssize(samples) - 1) {}
 
   // Input and result run from 0 to kCurveOne.
-  int32_t At(int64_t input) {
+  int32_t ApplyLut(int64_t input) {
     if (const int64_t index = segments_ * input / kCurveOne; index != index_) Enter(index);
     const int64_t gain = (rise_ * (input - start_) * segments_ + kCurveOne / 2) / kCurveOne;
     return static_cast<int32_t>(std::clamp<int64_t>(low_ + gain, 0, kCurveOne));
   }
 
   void Fill(CMMCurveEntries& entries) {
-    for (int32_t i = 0; i < kCurveEntries; ++i) entries[i] = At(int64_t{i} * kCurveStep);
+    for (int32_t i = 0; i < kCurveEntries; ++i) entries[i] = ApplyLut(int64_t{i} * kCurveStep);
   }
 
  private:

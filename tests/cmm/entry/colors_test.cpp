@@ -158,10 +158,13 @@ TEST(WorldColors, ADraftTakesTheNearestOf17Points) {
 }
 
 TEST(WorldColors, FloatBitmapsGetTheColorsOfLists) {
+  const auto negative =
+      WideProfile().Set(kCMTagRedCurve, icc::ParametricCurveTag(3, {2, -1, 1, 0, 0}));
   const std::pair<Profiles, uint32_t> cases[] = {
       {{MatrixProfile(), PressProfile(), WideProfile()}, kCompensate},
       {{TableRGBProfileV4(), WideProfile()}, 0},
       {{MatrixProfileV4(), TableRGBProfileV4()}, kBest},
+      {{MatrixProfile(), negative}, 0},
   };
   for (const auto& [profiles, flags] : cases) {
     const World world = Sequence(profiles, flags).MakeWorld();

@@ -36,6 +36,11 @@ TEST(BuiltInCMM, RefusesSetsThatMakeNoConversion) {
   const auto tableless = PressProfile().Set(kCMTagBToA1, icc::TextTag("no table"));
   EXPECT_EQ(Sequence({MatrixProfile(), tableless}).Status(), kCMUnsupportedConversion);
 
+  constexpr uint32_t kGamutStep = 4;
+  const auto gamutAsColor = ContainerProfile(
+      kCMSpaceRGB, kCMSpaceRGB, {EmbeddedProfileStep(kGamutStep, PressProfile().Build())});
+  EXPECT_EQ(Sequence({MatrixProfile(), gamutAsColor}).Status(), kCMMalformedProfile);
+
   const auto tooFewValues =
       NamedColorProfile().Set(kCMTagNamedColors, icc::NamedColorsTag("", "", {{"Red", {}, {1}}}));
   Sequence toDevice({MatrixProfile(), tooFewValues, LinkProfile()});
@@ -99,7 +104,12 @@ TEST(BuiltInCMM, TakesTheFlagsOutsideTheMaskFromTheFirstProfile) {
 
 TEST(BuiltInCMM, ChecksListsAndBitmapsAgainstTheDestinationsGamut) {
   const std::vector<Values> colors = {{0.5, 0.5, 0.5}, {0, 1, 0}, {0.6, 0.5, 0.4}, {1, 0, 0}};
+  const Bytes pressGamut = PressProfile().Tag(kCMTagGamut);
+  icc::ProfileBuilder scanner = PressProfile();
+  scanner.Header().deviceClass = kCMClassInput;
   const std::pair<Profiles, uint8_t> cases[] = {
+      {{WideProfile(), GrayProfile(2.2, kCMSpaceLab).Set(kCMTagGamut, pressGamut)}, 0b0101'0000},
+      {{WideProfile(), scanner}, 0b0101'0000},
       {{WideProfile(), MatrixProfile()}, 0b0101'0000},
       {{WideProfile(), PressProfile()}, 0b0101'0000},
       {{WideProfile(), WideProfile()}, 0},

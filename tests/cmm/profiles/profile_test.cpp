@@ -88,7 +88,7 @@ TEST_F(Profiles, EachClassKnowsTheEndsOfItsSteps) {
       {MatrixProfile(), kGamut, kCMSpaceXYZ, kCMSpaceRGB},
       {MatrixProfile(), kDeviceLink},
       {GrayProfile(), kGamut},
-      {As(kCMClassOutput, GrayProfile()), kGamut, kCMSpaceXYZ, kCMSpaceGray},
+      {PressProfile(), kGamut, kPCSLabSpace, kCMSpaceCMYK},
       {TableRGBProfile(), kPCSToDevice, kCMSpaceXYZ, kCMSpaceRGB},
       {TableRGBProfile().Remove(kCMTagBToA0), kPCSToPCS},
       {LabSpaceProfile(2), kDeviceToPCS, kDeviceLabSpace, kPCSLabSpace},
