@@ -1,0 +1,241 @@
+#include <gmock/gmock.h>
+#include <lumivane/lumivane.h>
+
+#include <cmath>
+#include <functional>
+
+#include "tests/manager/worlds/plugin_worlds.h"
+#include "tests/support/sample_profiles.h"
+
+namespace lumivane::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::FloatNear;
+using testing::Pointwise;
+using Floats = std::vector<float>;
+
+constexpr uint32_t kPremultiplied = kCMFloatAlpha | kCMFloatPremultiplied;
+
+CMFloatBitmap Pixel(Floats& samples, CMFourCC space, uint32_t flags = 0) {
+  CMFloatBitmap bitmap = CMFloatBitmapMakeChunky(samples.data(), 1, 1, space);
+  bitmap.flags = flags;
+  if ((flags & kCMFloatAlpha) != 0) bitmap.buffers[samples.size() - 1] = &samples.back();
+  return bitmap;
+}
+
+CMStatus ConvertCIE(const CMFloatBitmap* source, CMFloatBitmap* destination) {
+  return CMConvertXYZFloatBitmap(source, nullptr, destination, nullptr, 0);
+}
+
+struct StepCase {
+  CMFourCC from;
+  Floats input;
+  CMFourCC to;
+  Floats expected;
+};
+
+// In place.
+void ExpectSteps(decltype(&ConvertCIE) convert, float tolerance, std::vector<StepCase> cases) {
+  for (StepCase& test : cases) {
+    SCOPED_TRACE(FourCCText(test.from) + testing::PrintToString(test.input) + FourCCText(test.to));
+    const CMFloatBitmap source = Pixel(test.input, test.from);
+    CMFloatBitmap destination = Pixel(test.input, test.to);
+    EXPECT_EQ(convert(&source, &destination), 0);
+    EXPECT_THAT(test.input, Pointwise(FloatNear(tolerance), test.expected));
+  }
+}
+
+TEST(FloatBitmaps, AChunkyRecordDescribesInterleavedPixelsOfAKnownSpace) {
+  float samples[40];
+  const CMFloatBitmap bitmap = CMFloatBitmapMakeChunky(samples, 2, 5, kCMSpaceCMYK);
+  EXPECT_THAT(std::span(bitmap.buffers, 5),
+              ElementsAre(samples, samples + 1, samples + 2, samples + 3, nullptr));
+  EXPECT_EQ(std::tuple(bitmap.height, bitmap.width, bitmap.rowStride, bitmap.colStride),
+            std::tuple(2, 5, 20, 4));
+  const CMFloatBitmap unknown = CMFloatBitmapMakeChunky(samples, 2, 5, kCMSpace2Color);
+  EXPECT_EQ(std::tuple(unknown.buffers[0], unknown.width, unknown.space),
+            std::tuple(nullptr, 0, 0));
+}
+
+TEST(FloatBitmaps, AFaultyRecordIsBlamedOnItsSide) {
+  using Fault = std::function<void(CMFloatBitmap&)>;
+  const Fault faults[] = {
+      [](auto& b) { b.version = 1; },
+      [](auto& b) { b.height = 0; },
+      [](auto& b) { b.rowStride = 0; },
+      [](auto& b) { b.colStride = 0; },
+      [](auto& b) { b.space = kCMSpace2Color; },
+      [](auto& b) { b.space = kCMSpaceRGB; },
+      [](auto& b) { b.flags = kCMFloatAlpha, b.buffers[3] = b.buffers[0]; },
+      [](auto& b) { b.buffers[2] = nullptr; },
+      [](auto& b) { b.buffers[1] = reinterpret_cast<float*>(uintptr_t(b.buffers[1]) + 2); }};
+  float samples[12] = {};
+  CMFloatBitmap good = CMFloatBitmapMakeChunky(samples, 2, 2, kCMSpaceLab);
+  for (const Fault& fault : faults) {
+    CMFloatBitmap bad = good;
+    fault(bad);
+    EXPECT_EQ(ConvertCIE(&bad, &good), kCMBadSourceBitmap) << &fault - faults;
+    EXPECT_EQ(ConvertCIE(&good, &bad), kCMBadDestinationBitmap) << &fault - faults;
+  }
+  CMFloatBitmap narrow = CMFloatBitmapMakeChunky(samples, 2, 1, kCMSpaceLab);
+  CMFloatBitmap low = CMFloatBitmapMakeChunky(samples, 1, 2, kCMSpaceLab);
+  low.rowStride = 0;
+  EXPECT_EQ(ConvertCIE(&low, &low), 0);
+  EXPECT_EQ(ConvertCIE(&good, &narrow), kCMBadSourceBitmap);
+  EXPECT_EQ(ConvertCIE(&good, &low), kCMBadDestinationBitmap);
+  EXPECT_EQ(ConvertCIE(nullptr, nullptr), kCMBadSourceBitmap);
+}
+
+TEST(FloatBitmaps, DeviceSpacesConvertByFormulaWhateverTheHue) {
+  constexpr CMFourCC kRGB = kCMSpaceRGB, kHSV = kCMSpaceHSV, kHLS = kCMSpaceHLS;
+  ExpectSteps(CMConvertRGBFloatBitmap, 1e-4,
+              {{kRGB, {2, -1, 0.5}, kCMSpaceGray, {0.355, -1, 0.5}},
+               {kRGB, {2, -1, 0.5}, kRGB, {2, -1, 0.5}},
+               {kRGB, {0, 0, 1}, kHSV, {240, 1, 1}},
+               {kRGB, {0.8, 0.2, 0.5}, kHSV, {330, 0.75, 0.8}},
+               {kRGB, {0.6, 0.9, 0.5}, kHLS, {105, 0.7, 2 / 3.0}},
+               {kRGB, {NAN, 0, 0}, kHLS, {0, 0, 0}},
+               {kHSV, {-120, 1, 1}, kRGB, {0, 0, 1}},
+               {kHSV, {330, 0.75, 0.8}, kRGB, {0.8, 0.2, 0.5}},
+               {kHSV, {360, 1, 1}, kRGB, {1, 0, 0}},
+               {kHSV, {-1e-30, 1, 1}, kRGB, {1, 0, 0}},
+               {kHSV, {std::ldexp(360.0F, 100), 1, 1}, kRGB, {1, 0, 0}},
+               {kHLS, {INFINITY, 0.5, 1}, kRGB, {1, 0, 0}},
+               {kHLS, {105, 0.7, 2 / 3.0}, kRGB, {0.6, 0.9, 0.5}},
+               {kHLS, {400, 0.25, 0.6}, kHSV, {40, 0.75, 0.4}},
+               {kHSV, {40, 0.75, 0.4}, kHLS, {40, 0.25, 0.6}},
+               {kHSV, {105, 4 / 9.0, 0.9}, kHLS, {105, 0.7, 2 / 3.0}},
+               {kHLS, {10, 0, 1}, kHSV, {10, 0, 0}},
+               {kHSV, {10, 0, 1}, kHLS, {10, 1, 0}}});
+
+  Floats samples(3);
+  CMFloatBitmap gray = Pixel(samples, kCMSpaceGray), rgb = Pixel(samples, kRGB);
+  CMFloatBitmap flagged = Pixel(samples, kRGB, kCMFloatPremultiplied);
+  CMFloatBitmap lab = Pixel(samples, kCMSpaceLab);
+  EXPECT_EQ(CMConvertRGBFloatBitmap(&gray, &gray), 0);
+  EXPECT_EQ(CMConvertRGBFloatBitmap(&gray, &rgb), kCMSpaceMismatch);
+  EXPECT_EQ(CMConvertRGBFloatBitmap(&lab, &flagged), kCMBadDestinationBitmap);
+  EXPECT_EQ(CMConvertRGBFloatBitmap(&lab, &rgb), kCMBadSourceBitmap);
+}
+
+TEST(FloatBitmaps, CIESpacesConvertEachToEach) {
+  // The red of sRGB under D50, and a colour on the straight part of the lightness curve.
+  const std::vector<std::pair<CMFourCC, Floats>> colors[] = {
+      {{kCMSpaceXYZ, {0.43607, 0.22250, 0.01393}},
+       {kCMSpaceLab, {54.292, 80.814, 69.885}},
+       {kCMSpaceLuv, {54.292, 175.043, 25.954}},
+       {kCMSpaceYxy, {0.22250, 0.64843, 0.33086}}},
+      {{kCMSpaceXYZ, {0.006, 0.004, 0.002}},
+       {kCMSpaceLab, {3.613, 8.654, 2.454}},
+       {kCMSpaceLuv, {3.613, 5.832, 0.559}},
+       {kCMSpaceYxy, {0.004, 0.5, 0.33333}}}};
+  for (const auto& forms : colors) {
+    for (const auto& [from, input] : forms) {
+      for (const auto& [to, expected] : forms) {
+        const bool hasLightness = to == kCMSpaceLab || to == kCMSpaceLuv;
+        ExpectSteps(ConvertCIE, hasLightness ? 0.05 : 2e-4, {{from, input, to, expected}});
+      }
+    }
+  }
+  ExpectSteps(ConvertCIE, 1e-4,
+              {{kCMSpaceXYZ, {0, 0, 0}, kCMSpaceYxy, {0, 0.3457, 0.3585}},
+               {kCMSpaceXYZ, {0, 0, 0}, kCMSpaceLuv, {0, 0, 0}},
+               {kCMSpaceYxy, {0.5, 0.3, 0}, kCMSpaceXYZ, {0.5, 0.5, 0.5}},
+               {kCMSpaceLuv, {0, 50, 50}, kCMSpaceXYZ, {0, 0, 0}}});
+}
+
+TEST(FloatBitmaps, AreAdaptedOnlyBetweenDifferentWhitesByAKnownMethod) {
+  const Floats d65(kCMIlluminantD65, kCMIlluminantD65 + 3);
+  const Floats d50(kCMIlluminantD50, kCMIlluminantD50 + 3);
+  const Floats black(3);
+  const struct {
+    const float* from;
+    CMAdaptationMethod method;
+    Floats expected;
+    CMStatus status = 0;
+  } cases[] = {{d65.data(), 3, d50},
+               {d65.data(), 7, d65},
+               {d50.data(), 3, d65},
+               {nullptr, 3, d65},
+               {black.data(), 3, d65, -50}};
+  for (const auto& test : cases) {
+    Floats color = d65;
+    CMFloatBitmap bitmap = Pixel(color, kCMSpaceXYZ);
+    EXPECT_EQ(CMConvertXYZFloatBitmap(&bitmap, test.from, &bitmap, d50.data(), test.method),
+              test.status);
+    EXPECT_THAT(color, Pointwise(FloatNear(1e-5), test.expected));
+  }
+}
+
+TEST(FloatMatching, TheBuiltInCMMKeepsFloatPrecisionAndPremultipliedAlpha) {
+  const auto source = OpenBuilt(WideProfile(2));
+  const auto destination = OpenBuilt(WideProfile(1));
+  World world;
+  ASSERT_EQ(NCWNewColorWorld(world.Out(), source.get(), destination.get()), 0);
+  Floats color = {0.4, 0.25, 0.04, 0.5};
+  CMFloatBitmap bitmap = Pixel(color, kCMSpaceRGB, kPremultiplied);
+  ASSERT_EQ(CMMatchFloatBitmap(world.get(), &bitmap, &bitmap), 0);
+  EXPECT_THAT(color, Pointwise(FloatNear(1e-3), Floats{0.32, 0.125, 0.0032, 0.5}));
+
+  CMFloatBitmap lab = Pixel(color, kCMSpaceLab);
+  EXPECT_EQ(CMMatchFloatBitmap(world.get(), &lab, &bitmap), kCMBadSourceBitmap);
+  EXPECT_EQ(CMMatchFloatBitmap(world.get(), &bitmap, &lab), kCMBadDestinationBitmap);
+  EXPECT_EQ(CMMatchFloatBitmap(nullptr, &bitmap, &bitmap), kCMBadParameter);
+}
+
+TEST(FloatMatching, ACMMWithoutTheEntryGetsColorLists) {
+  CMColor seen = {};
+  InstallCMM(kTestCMM, CMMEntries::kListsOnly).matchColors = [&](CMColor* colors, uint32_t) {
+    seen = colors[0];
+    return 0;
+  };
+  const struct {
+    CMFourCC space;
+    Floats input;
+    CMColor encoded;
+    Floats output;
+    uint32_t inputFlags = 0;
+    uint32_t outputFlags = 0;
+  } cases[] = {{kCMSpaceCMYK, {0.005, 0.5, 0.995, NAN}, {{328, 32768, 65207, 0}}, {0, 0.5, 1, 0}},
+               {kCMSpaceXYZ, {0.005, 1, INFINITY}, {{164, 32768, 65535}}, {0.005, 1, 2}},
+               {kCMSpaceLab, {100, -200, 1}, {{65535, 0, 33024}}, {100, -128, 1}},
+               {kCMSpace5Channel,
+                {0.004, 0.2, 2, -1, 1},
+                {.bytes = {1, 51, 255, 0, 255}},
+                {0.0039, 0.2, 1, 0, 1}},
+               {kCMSpaceGray, {0.1, 0.5}, {{13107}}, {0.1, 0.5}, kPremultiplied, kPremultiplied},
+               {kCMSpaceGray, {0.1, 0.5}, {{13107}}, {0.2, 0.5}, kPremultiplied, kCMFloatAlpha},
+               {kCMSpaceGray, {0.1, 0.5}, {{13107}}, {0.2}, kPremultiplied},
+               {kCMSpaceGray, {0.2}, {{13107}}, {0.2, -9}, kCMFloatPremultiplied, kCMFloatAlpha},
+               {kCMSpaceRGB, {0.1, 0, 1, 0}, {}, {0, 0, 0, 0}, kPremultiplied, kPremultiplied}};
+  for (auto test : cases) {
+    SCOPED_TRACE(testing::PrintToString(test.output));
+    Floats output(test.output.size(), -9);
+    const CMFloatBitmap source = Pixel(test.input, test.space, test.inputFlags);
+    CMFloatBitmap destination = Pixel(output, test.space, test.outputFlags);
+    const World world = PluginWorld(test.space, test.space);
+    ASSERT_EQ(CMMatchFloatBitmap(world.get(), &source, &destination), 0);
+    EXPECT_THAT(seen.words, testing::ElementsAreArray(test.encoded.words));
+    EXPECT_THAT(output, Pointwise(FloatNear(1e-4), test.output));
+  }
+}
+
+TEST(FloatMatching, ARefusedJobIsDoneRowByRowUntilAListFails) {
+  CMMScript& cmm = InstallCMM(kTestCMM);
+  cmm.matchFloatBitmap = [](const CMFloatBitmap*, CMFloatBitmap*) { return -181; };
+  int rows = 0;
+  cmm.matchColors = [&](CMColor*, uint32_t count) { return count == 2 && ++rows < 3 ? 0 : -7; };
+  const World world = PluginWorld(kCMSpaceGray, kCMSpaceGray);
+
+  Floats input = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6};
+  Floats output(6);
+  CMFloatBitmap upsideDown = CMFloatBitmapMakeChunky(&input[4], 3, 2, kCMSpaceGray);
+  upsideDown.rowStride = -2;
+  CMFloatBitmap destination = CMFloatBitmapMakeChunky(output.data(), 3, 2, kCMSpaceGray);
+  EXPECT_EQ(CMMatchFloatBitmap(world.get(), &upsideDown, &destination), -7);
+  EXPECT_THAT(output, Pointwise(FloatNear(1e-4), Floats{0.5, 0.6, 0.3, 0.4, 0, 0}));
+}
+
+}  // namespace
+}  // namespace lumivane::test
