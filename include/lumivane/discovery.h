@@ -4,8 +4,9 @@
  *  registered devices. Names that begin with "." and folders that begin with "(" are passed over;
  *  symbolic links are followed. What is learnt about each profile is kept for the user in
  *  `$XDG_CACHE_HOME/org.lumivane.profiles.UID`, under the lock `/tmp/lv_cache_lock_UID`
- *  (in `$LUMIVANE_ROOT/caches` and `$LUMIVANE_ROOT/tmp` for a private world). A profile is read
- *  again when its date, in whole seconds, or the space it takes on the disk has changed.
+ *  (in `$LUMIVANE_ROOT/caches` and `$LUMIVANE_ROOT/tmp` for a private world); a user without a home
+ *  has both in `/tmp`. A profile is read again when its date, in whole seconds, or the space it
+ *  takes on the disk has changed.
  */
 #ifndef LUMIVANE_DISCOVERY_H
 #define LUMIVANE_DISCOVERY_H

@@ -7,26 +7,6 @@ using namespace lumivane;
 
 namespace {
 
-// 0 when no domain names one.
-uint32_t StoredDefaultDevice(CMFourCC deviceClass) {
-  const std::string key = DefaultDeviceKey(deviceClass);
-  for (Domain domain = kLastDomain; domain >= kFirstDomain; --domain) {
-    if (const Ref<Object> id = GetPropListForKey(key, domain)) return ReadStoredNumber(id.get());
-  }
-  return 0;
-}
-
-uint32_t LargestDeviceID(CMFourCC deviceClass) {
-  const Ref<PXDictionary> database = MergedDatabase();
-  Require(static_cast<bool>(database), kCMNoDeviceDatabase);
-  uint32_t largest = 0;
-  LVDevicesApplyFunction(*database, [&](DeviceAddress device, PXDictionary&) {
-    if (device.deviceClass == deviceClass) largest = std::max(largest, device.id);
-  });
-  Require(largest != 0, kCMDeviceNotRegistered);
-  return largest;
-}
-
 // A default that cannot be removed does no harm: it counts only while its device is registered.
 void ForgetAsDefault(const Device& device) {
   const std::string key = DefaultDeviceKey(device.address.deviceClass);
@@ -123,9 +103,8 @@ CMStatus CMGetDefaultDevice(CMFourCC deviceClass, uint32_t* deviceID) {
   return Guarded([&] {
     SetIfWanted(deviceID, 0);
     Require(deviceClass != 0 && deviceID != nullptr, kCMBadParameter);
-    uint32_t id = StoredDefaultDevice(deviceClass);
-    if (id == 0 || !FindDevice({deviceClass, id})) {
-      id = LargestDeviceID(deviceClass);
+    const auto [id, isStored] = FindDefaultDevice(deviceClass);
+    if (!isStored) {
       // A user who cannot store the choice still gets it, and the same one next time.
       const CMStatus stored = CMSetDefaultDevice(deviceClass, id);
       if (stored != kCMPreferencesNotWritten) Check(stored);

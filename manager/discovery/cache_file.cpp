@@ -15,7 +15,6 @@ namespace {
 constexpr uint32_t kCacheVersion = 0x00020004;
 constexpr size_t kHeaderSize = 512;
 constexpr uint64_t kPlausibleCount = 10000;
-constexpr mode_t kCachesFolderMode = 0700;
 
 // What a cache is taken to hold where the file system keeps no attributes.
 constexpr uint32_t kDefaultLanguage = FourCC("enUS");
@@ -23,7 +22,9 @@ constexpr CMFourCC kCacheFileType = FourCC("lvpc");
 
 std::string UserText() { return std::to_string(geteuid()); }
 
-std::string CachePath() { return JoinPath(CachesFolder(), "org.lumivane.profiles." + UserText()); }
+std::string CachePath() {
+  return JoinPath(CacheFilesFolder(), "org.lumivane.profiles." + UserText());
+}
 
 uint32_t LanguageOfCache(const std::string& path) {
   const FileInformation information = ReadFileInformation(path);
@@ -82,12 +83,9 @@ std::optional<ProfileCache> ReadProfileCache() {
 // Not ReplaceFile, which follows a link to the file and keeps the old one's owner and mode.
 void WriteProfileCache(const ProfileCache& cache) {
   const std::string path = CachePath();
-  std::string draftPath = JoinPath(CachesFolder(), ".lv-cache-XXXXXX");
+  std::string draftPath = JoinPath(FolderOfPath(path), ".lv-cache-XXXXXX");
   File draft;
-  FailingAs(kCMCannotOpenFile, [&] {
-    MakeFolders(CachesFolder(), kCachesFolderMode);
-    draft = File::CreateUnique(draftPath);
-  });
+  FailingAs(kCMCannotOpenFile, [&] { draft = File::CreateUnique(draftPath); });
 
   bool replaced = false;
   const CMStatus status = Guarded([&] {

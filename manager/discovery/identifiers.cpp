@@ -66,7 +66,7 @@ bool HeaderMatches(const icHeader& header, const icHeader& wanted) {
 }
 
 // Throws only when the header cannot be read.
-bool MatchOneProfile(CMProfileRef profile, const Identifier& identifier) {
+bool matchOneProfile(CMProfileRef profile, const Identifier& identifier) {
   const IdentifierHead& wanted = identifier.head;
   if (!HeaderMatches(ReadHeader(profile), wanted.header)) return false;
   if (!SameBytes(wanted.calibrationDate, {}) &&
@@ -123,7 +123,7 @@ CMStatus CMProfileIdentifierListSearch(const CMProfileIdentifier* identifier,
     const uint32_t capacity = matches != nullptr ? *matchCount : listSize;
     uint32_t found = 0;
     for (uint32_t i = 0; i < listSize && found < capacity; ++i) {
-      if (!MatchOneProfile(profiles[i], wanted)) continue;
+      if (!matchOneProfile(profiles[i], wanted)) continue;
       if (matches != nullptr) matches[found] = profiles[i];
       ++found;
     }
@@ -137,9 +137,9 @@ CMStatus CMProfileIdentifierFolderSearch(const CMProfileIdentifier* identifier, 
   return Guarded([&] {
     Require(identifier != nullptr && search != nullptr, kCMBadParameter);
     const Identifier wanted(identifier);
-    const auto exclude = [wanted](CMProfileRef profile) {
-      return !MatchOneProfile(profile, wanted);
+    const auto myFilterProc = [wanted](CMProfileRef profile) {
+      return !matchOneProfile(profile, wanted);
     };
-    *search = StartSearch(CriteriaOf(wanted.head.header), exclude, count);
+    *search = StartSearch(CriteriaOf(wanted.head.header), myFilterProc, count);
   });
 }

@@ -37,8 +37,8 @@ class OldRecords {
   std::map<std::string_view, const ProfileCacheRecord*> byFile_;
 };
 
-// Whatever the program's locale says about letters.
-bool ComesBefore(const ProfileCacheRecord& first, const ProfileCacheRecord& second) {
+// Whether `first` comes first, in either case and whatever the locale says about letters.
+bool compareEntries(const ProfileCacheRecord& first, const ProfileCacheRecord& second) {
   const auto lower = [](uint8_t byte) {
     return byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte;
   };
@@ -73,7 +73,7 @@ ProfileCache Rebuild(const Candidates& candidates, uint32_t seed, const OldRecor
   for (const FileSysInfo& file : candidates.ofDevices) {
     WriteOutOneProfileToBuffer(file.spec, 0, 0, cache);
   }
-  std::ranges::sort(cache.records, ComesBefore);
+  std::ranges::sort(cache.records, compareEntries);
   return cache;
 }
 

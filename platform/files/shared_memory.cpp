@@ -2,19 +2,15 @@
 
 #include <unistd.h>
 
+#include "platform/files/path.h"
 #include "platform/folders/folders.h"
 
 namespace lumivane {
 namespace {
 
-// Where shm_open looks. Opening the file ourselves keeps a planted pipe from blocking us.
-constexpr char kSharedMemoryFolder[] = "/dev/shm";
-
+// Not shm_open, in which a planted pipe could block us.
 std::string SharedMemoryPath(const std::string& name) {
-  const std::optional<std::string> root = PrivateRoot();
-  const std::string folder = root ? *root + "/shm" : kSharedMemoryFolder;
-  if (root) MakeFolders(folder);
-  return folder + '/' + name;
+  return JoinPath(SharedMemoryFolder(), name);
 }
 
 }  // namespace

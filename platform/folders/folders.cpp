@@ -19,9 +19,14 @@ namespace {
 
 constexpr char kLocalLibrary[] = "/var/lib";
 constexpr char kNetworkLibrary[] = "/net/lib";
+constexpr char kSharedTemporary[] = "/tmp";
+// Where shm_open looks.
+constexpr char kSharedMemory[] = "/dev/shm";
+constexpr char kCachesVariable[] = "XDG_CACHE_HOME";
 // The home of a user who has none, by the distribution's convention.
 constexpr char kNoHome[] = "/nonexistent";
 constexpr mode_t kPrivateFolderMode = 0700;
+constexpr mode_t kPublicFolderMode = 0755;
 constexpr mode_t kSharedFolderMode = 01777;
 constexpr size_t kUserRecordSize = 16 * 1024;
 
@@ -92,6 +97,25 @@ bool TryMakeFolders(const std::string& path, mode_t mode) {
   return errno == EEXIST && IsFolder(path);
 }
 
+// The folder gets its name last, so that neither another user nor a crash finds it with the wrong
+// mode. One that exists is left as it is.
+void MakeFolderWithMode(const std::string& path, mode_t mode) {
+  if (IsFolder(path)) return;
+  MakePublicFolders(FolderOfPath(path));
+  std::string draft = JoinPath(FolderOfPath(path), ".lv-draft-XXXXXX");
+  if (mkdtemp(draft.data()) == nullptr) Fail(StatusFromErrno(errno));
+  chmod(draft.c_str(), mode);  // Fails only where folders have no modes of their own.
+  const CMStatus status = Guarded([&] { RenameItem(draft, path); });
+  if (status == kCMSuccess) return;
+  rmdir(draft.c_str());
+  Require(IsFolder(path), status);
+}
+
+// For the folders that all users of a private world write, as they do the real /tmp.
+bool TryMakeSharedFolder(const std::string& path) {
+  return Attempt([&] { MakeFolderWithMode(path, kSharedFolderMode); }) == kCMSuccess;
+}
+
 // For the user alone. Whoever takes the name in the shared folder first only forces the second
 // choice on us.
 std::optional<std::string> FindTemporaryItemsFolder() {
@@ -141,7 +165,19 @@ std::string FindProfilesFolder(PXFolderDomain domain, bool create) {
 
 std::string CachesFolder() {
   const std::optional<std::string> root = PrivateRoot();
-  return root ? *root + "/caches" : UserFolder("XDG_CACHE_HOME", ".cache");
+  return root ? *root + "/caches" : UserFolder(kCachesVariable, ".cache");
+}
+
+std::string CacheFilesFolder() {
+  std::string folder = CachesFolder();
+  if (PrivateRoot()) {
+    TryMakeSharedFolder(folder);
+  } else if (FolderInEnvironment(kCachesVariable) || eaccess(HomeFolder().c_str(), W_OK) == 0) {
+    TryMakeFolders(folder, kPrivateFolderMode);
+  } else {
+    folder = kSharedTemporary;
+  }
+  return folder;
 }
 
 std::string UserPreferencesFolder() {
@@ -157,12 +193,14 @@ std::string SharedPreferencesFolder() {
 
 std::string SharedTemporaryFolder() {
   const std::optional<std::string> root = PrivateRoot();
-  if (!root) return "/tmp";
-  std::string folder = *root + "/tmp";
-  if (!IsFolder(folder)) {
-    if (!TryMakeFolders(folder, kDefaultFolderMode)) return "/tmp";
-    chmod(folder.c_str(), kSharedFolderMode);
-  }
+  return root && TryMakeSharedFolder(*root + "/tmp") ? *root + "/tmp" : kSharedTemporary;
+}
+
+std::string SharedMemoryFolder() {
+  const std::optional<std::string> root = PrivateRoot();
+  if (!root) return kSharedMemory;
+  std::string folder = *root + "/shm";
+  TryMakeSharedFolder(folder);
   return folder;
 }
 
@@ -187,6 +225,8 @@ std::vector<std::string> NameTableFolders() {
 void MakeFolders(const std::string& path, mode_t mode) {
   if (!TryMakeFolders(path, mode)) Fail(StatusFromErrno(errno));
 }
+
+void MakePublicFolders(const std::string& path) { MakeFolderWithMode(path, kPublicFolderMode); }
 
 bool IsPrivateFolder(const std::string& path) {
   struct stat status {};

@@ -1,7 +1,7 @@
 // The well-known folders. Paths are absolute and have no final slash; unless a comment says so, the
 // folder may not exist. LUMIVANE_ROOT=DIR moves them all into a private world:
 //   DIR/system (only if it exists), DIR/local, DIR/network, DIR/user   the library folders
-//   DIR/caches, DIR/preferences/user, DIR/preferences/shared, DIR/tmp
+//   DIR/caches, DIR/preferences/user, DIR/preferences/shared, DIR/tmp, DIR/shm
 #pragma once
 
 #include <sys/types.h>
@@ -30,12 +30,17 @@ std::string FindProfilesFolder(PXFolderDomain domain, bool create);
 
 // $XDG_CACHE_HOME itself.
 std::string CachesFolder();
+// That one, made if possible, or /tmp for a user who has no home to write in. Others may be able to
+// write it, so a file there needs the user's ID in its name, and is trusted only if it is theirs.
+std::string CacheFilesFolder();
 // $XDG_CONFIG_HOME/Lumivane, and /var/lib/Lumivane/Preferences.
 std::string UserPreferencesFolder();
 std::string SharedPreferencesFolder();
 
 // /tmp, which all users share. It exists.
 std::string SharedTemporaryFolder();
+// /dev/shm, which they share too. Unlike /tmp, it is the same for confined services.
+std::string SharedMemoryFolder();
 // A folder for the user alone, whose files may have names that others can guess. It exists.
 std::string TemporaryItemsFolder();
 // That one if it is on the file system of the existing `folder`, else `folder` itself.
@@ -47,6 +52,9 @@ std::vector<std::string> NameTableFolders();
 // Makes the folder and those on the way to it, with `mode` less the umask.
 inline constexpr mode_t kDefaultFolderMode = 0777;
 void MakeFolders(const std::string& path, mode_t mode = kDefaultFolderMode);
+
+// The same for folders that every user must be able to read, whatever the umask.
+void MakePublicFolders(const std::string& path);
 
 // Whether `path` is a real folder of the user's that nobody else can write.
 bool IsPrivateFolder(const std::string& path);

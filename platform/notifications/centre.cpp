@@ -12,6 +12,7 @@
 #include "platform/base/background_thread.h"
 #include "platform/base/immortal.h"
 #include "platform/base/status.h"
+#include "platform/folders/folders.h"
 #include "platform/notifications/channel.h"
 #include "platform/objects/json.h"
 #include "platform/objects/values.h"
@@ -79,7 +80,7 @@ class Centres {
   }
 
   void Listen() {
-    std::string folder = ChannelFolder();
+    std::string folder = SharedMemoryFolder();
     const std::lock_guard lock(mutex_);
     if (folder == listeningIn_) return;
     StartBackgroundThread([this, listener = std::make_shared<Listener>(folder)] {
@@ -131,7 +132,7 @@ void PostNotice(PXNoticeCentre centre, const char* name, const Ref<PXDictionary>
   message->Put(kNameKey, MakeString(name));
   message->Put(kPayloadKey, payload);
   const std::string text = WriteJSON(*message);
-  Attempt([&] { Broadcast(ChannelFolder(), ViewBytes(text.data(), text.size())); });
+  Attempt([&] { Broadcast(SharedMemoryFolder(), ViewBytes(text.data(), text.size())); });
 }
 
 PXObserverID ObservePassively(PXNoticeCentre centre, const char* name, PXNoticeHandler handler,

@@ -11,12 +11,11 @@
 
 #include "platform/base/status.h"
 #include "platform/files/catalog.h"
-#include "platform/folders/folders.h"
 
 namespace lumivane {
 namespace {
 
-constexpr mode_t kFolderMode = 01777;
+constexpr char kSocketPrefix[] = "lumivane-listener-";
 constexpr mode_t kSocketMode = 0666;
 constexpr size_t kMostSilentSenders = 32;
 constexpr auto kPauseWithoutDescriptors = std::chrono::milliseconds(50);
@@ -28,7 +27,7 @@ std::string PathOf(const File& file) {
 }
 
 File OpenFolder(const std::string& path) {
-  return File(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  return File(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 // Not open unless `name` is a socket, and not merely a link to one.
@@ -51,18 +50,16 @@ int AtAddress(Call call, const File& socket, const std::string& path) {
 
 std::string UniqueName() {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  return std::to_string(getpid()) + "-" + std::to_string(now.count());
+  return kSocketPrefix + std::to_string(getpid()) + "-" + std::to_string(now.count());
 }
 
 }  // namespace
-
-std::string ChannelFolder() { return SharedTemporaryFolder() + "/lumivane-notices"; }
 
 void Broadcast(const std::string& folderPath, ByteView message) {
   const File folder = OpenFolder(folderPath);
   if (!folder.IsOpen()) return;
   for (const std::string& name : ListFolder(PathOf(folder))) {
-    const File listener = name.starts_with('.') ? File() : FindSocket(folder, name);
+    const File listener = name.starts_with(kSocketPrefix) ? FindSocket(folder, name) : File();
     if (!listener.IsOpen()) continue;
     const File socket = NewSocket();
     if (AtAddress(connect, socket, PathOf(listener)) == 0) {
@@ -78,10 +75,8 @@ Listener::Listener(const std::string& folderPath) : socket_(NewSocket()) {
   // Sending is what clears away the sockets of processes that have ended.
   Broadcast(folderPath, {});
 
-  const bool made = mkdir(folderPath.c_str(), kFolderMode) == 0;
   const File folder = OpenFolder(folderPath);
   CheckSystemCall(folder.Descriptor());
-  if (made) CheckSystemCall(fchmod(folder.Descriptor(), kFolderMode));
 
   // Until it listens, the socket would be taken for a dead one, so it has a hidden name.
   const std::string name = UniqueName();

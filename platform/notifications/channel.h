@@ -1,8 +1,8 @@
 // Carries short messages to every listening process of the machine, without a daemon.
 //
-// Each listener has a socket in one folder that all users share, and each message is a connection
-// of its own. The kernel queues thousands of those in order, so a sender never waits for a
-// listener.
+// Each listener has a socket in a sticky folder that all users share; it is the system's, because
+// the owner of a folder could silence everyone in it. Each message is a connection of its own. The
+// kernel queues thousands of those in order, so a sender never waits for a listener.
 #pragma once
 
 #include <deque>
@@ -14,8 +14,6 @@
 namespace lumivane {
 
 inline constexpr size_t kLongestMessage = 4096;
-
-std::string ChannelFolder();
 
 // Listeners that are gone, or hopelessly behind, miss the message.
 void Broadcast(const std::string& folderPath, ByteView message);

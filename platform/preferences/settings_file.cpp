@@ -50,6 +50,25 @@ Ref<PXDictionary> ReadSettings(const std::string& path) {
   return entry.settings;
 }
 
+// Other users read these, however secretive the administrator's umask is.
+bool IsForAllUsers(const std::string& path) {
+  return path.starts_with(SharedPreferencesFolder() + '/');
+}
+
+void MakeFolderFor(const std::string& path) {
+  if (IsForAllUsers(path)) return MakePublicFolders(FolderOfPath(path));
+  MakeFolders(FolderOfPath(path), kFolderMode);
+}
+
+void WriteSettings(const std::string& path, const PXDictionary& settings) {
+  const std::string text = WriteJSON(settings);
+  Require(text.size() <= kLargestFile, kCMPreferencesNotWritten);
+  FileReplacement replacement(path, kFileMode);
+  if (IsForAllUsers(path)) fchmod(replacement.Draft().Descriptor(), kFileMode);
+  replacement.Draft().WriteAt(0, ViewBytes(text.data(), text.size()));
+  replacement.Commit();
+}
+
 }  // namespace
 
 Ref<Object> ReadSetting(const std::string& path, std::string_view key) {
@@ -61,7 +80,7 @@ void ChangeSetting(const std::string& path, std::string_view key, const SettingC
   std::optional<HeldLock> lock;
   Ref<PXDictionary> settings;
   FailingAs(kCMPreferencesNotWritten, [&] {
-    MakeFolders(FolderOfPath(path), kFolderMode);
+    MakeFolderFor(path);
     // Whoever can open the lock can hold it for ever, so mere readers must not.
     lock.emplace(LockFile(path + ".lock", kPrivateFileMode));
     const Ref<PXDictionary> stored = ReadSettings(path);
@@ -71,11 +90,7 @@ void ChangeSetting(const std::string& path, std::string_view key, const SettingC
 
   settings->Put(key, change(settings->Find(key)));
 
-  FailingAs(kCMPreferencesNotWritten, [&] {
-    const std::string text = WriteJSON(*settings);
-    Require(text.size() <= kLargestFile, kCMPreferencesNotWritten);
-    ReplaceFile(path, ViewBytes(text.data(), text.size()), kFileMode);
-  });
+  FailingAs(kCMPreferencesNotWritten, [&] { WriteSettings(path, *settings); });
 }
 
 void ForgetSettings(const std::string& path) {

@@ -14,6 +14,7 @@
 #include "platform/files/name_table.h"
 #include "platform/files/replacement.h"
 #include "platform/folders/folders.h"
+#include "tests/support/processes.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/status_of.h"
 
@@ -212,13 +213,23 @@ TEST(Folders, FollowThePrivateRootOrElseTheEnvironment) {
   EXPECT_TRUE(fs::exists(ProfilesFolder(kPXSystemDomain) + "/sRGB Profile.icc"));
   fs::create_directory(root + "/system");
   EXPECT_EQ(LibraryFolder(kPXSystemDomain), root + "/system");
+  fs::remove(root + "/system");
 
-  unsetenv("LUMIVANE_ROOT");
-  setenv("HOME", "/home/someone/", 1);
-  setenv("XDG_DATA_HOME", "relative", 1);
-  setenv("XDG_CACHE_HOME", "/fast", 1);
-  EXPECT_EQ(LibraryFolder(kPXUserDomain), "/home/someone/.local/share");
-  EXPECT_EQ(CachesFolder(), "/fast");
+  // The tests that follow in this process must not lose their private world.
+  test::InChild([&] {
+    unsetenv("LUMIVANE_ROOT");
+    setenv("HOME", (root + "/home/").c_str(), 1);
+    setenv("XDG_DATA_HOME", "relative", 1);
+    EXPECT_EQ(LibraryFolder(kPXUserDomain), root + "/home/.local/share");
+
+    unsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(CacheFilesFolder(), "/tmp");
+    setenv("XDG_CACHE_HOME", (root + "/fast").c_str(), 1);
+    EXPECT_EQ(CacheFilesFolder(), root + "/fast");
+    unsetenv("XDG_CACHE_HOME");
+    fs::create_directory(root + "/home");
+    EXPECT_EQ(CacheFilesFolder(), root + "/home/.cache");
+  });
 }
 
 TEST(Bundles, OnlyFoldersWithASoundManifestAreFound) {

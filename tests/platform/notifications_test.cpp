@@ -7,6 +7,7 @@
 #include <future>
 #include <thread>
 
+#include "platform/folders/folders.h"
 #include "platform/notifications/centre.h"
 #include "platform/notifications/channel.h"
 #include "tests/support/processes.h"
@@ -41,9 +42,9 @@ TEST_F(Notices, ABurstWaitsInOrderWhileTheListeningThreadIsBusy) {
 
 TEST_F(Notices, RubbishAndSilentSendersDoNotHoldUpTheRest) {
   NoticeLog log(kPXDistributedCentre);
-  const File folder(open(ChannelFolder().c_str(), O_RDONLY));
+  const File folder(open(SharedMemoryFolder().c_str(), O_RDONLY));
   const fs::path socketPath = fs::path("/proc/self/fd") / std::to_string(folder.Descriptor()) /
-                              fs::directory_iterator(ChannelFolder())->path().filename();
+                              fs::directory_iterator(SharedMemoryFolder())->path().filename();
   sockaddr_un address{AF_UNIX, {}};
   socketPath.native().copy(address.sun_path, sizeof address.sun_path - 1);
   const File silent(socket(AF_UNIX, SOCK_SEQPACKET, 0));
@@ -52,7 +53,7 @@ TEST_F(Notices, RubbishAndSilentSendersDoNotHoldUpTheRest) {
   for (const std::string& text :
        std::vector<std::string>{"junk", R"({"Name": 5})", std::string(3 * kLongestMessage, '['),
                                 R"({"Name": "odd", "Payload": [1]})"}) {
-    Broadcast(ChannelFolder(), ViewBytes(text.data(), text.size()));
+    Broadcast(SharedMemoryFolder(), ViewBytes(text.data(), text.size()));
   }
   PostNotice(kPXDistributedCentre, "sound", nullptr);
   EXPECT_THAT(log.Take(2), ElementsAre("odd", "sound"));
@@ -60,9 +61,15 @@ TEST_F(Notices, RubbishAndSilentSendersDoNotHoldUpTheRest) {
 
 TEST_F(Notices, TheSocketOfAProcessThatHasEndedIsClearedAway) {
   InChild([] { const NoticeLog log(kPXDistributedCentre); });
-  ASSERT_FALSE(fs::is_empty(ChannelFolder()));
+  ASSERT_FALSE(fs::is_empty(SharedMemoryFolder()));
   PostNotice(kPXDistributedCentre, "anyone", nullptr);
-  EXPECT_TRUE(fs::is_empty(ChannelFolder()));
+  EXPECT_TRUE(fs::is_empty(SharedMemoryFolder()));
+
+  // The folder is not ours alone.
+  const std::string foreign = SharedMemoryFolder() + "/other-socket";
+  ASSERT_EQ(mknod(foreign.c_str(), S_IFSOCK | 0600, 0), 0);
+  PostNotice(kPXDistributedCentre, "anyone", nullptr);
+  EXPECT_TRUE(fs::exists(foreign));
 }
 
 TEST_F(Notices, StoppingWaitsForAHandlerOnAnotherThreadButNotForItself) {

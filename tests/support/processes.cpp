@@ -1,8 +1,10 @@
 #include "tests/support/processes.h"
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <utility>
 
@@ -14,9 +16,19 @@ pid_t StartChild(const std::function<void()>& body) {
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child != 0) return child;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
   [&]() noexcept { body(); }();
   std::fflush(nullptr);
   _exit(testing::Test::HasFailure() ? EXIT_FAILURE : EXIT_SUCCESS);
+}
+
+pid_t StartStoppedChild(const std::function<void()>& body) {
+  const pid_t child = StartChild([&] {
+    raise(SIGSTOP);
+    body();
+  });
+  EXPECT_EQ(waitpid(child, nullptr, WUNTRACED), child);
+  return child;
 }
 
 testing::AssertionResult ChildSucceeds(pid_t child) {
@@ -42,7 +54,7 @@ NoticeLog::~NoticeLog() { PXStopObserving(observer_); }
 
 std::vector<std::string> NoticeLog::Take(size_t count) {
   std::unique_lock lock(mutex_);
-  arrived_.wait_for(lock, std::chrono::seconds(20), [&] { return lines_.size() >= count; });
+  arrived_.wait_for(lock, kPatience, [&] { return lines_.size() >= count; });
   return std::exchange(lines_, {});
 }
 

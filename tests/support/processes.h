@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -15,8 +16,14 @@
 
 namespace lumivane::test {
 
-// Forks. Expectations that fail in `body` make the child fail.
+// Only a failing test waits this long, so it can be far beyond what a busy machine needs.
+inline constexpr std::chrono::seconds kPatience{120};
+
+// Forks. Expectations that fail in `body` make the child fail. It does not outlive the test.
 pid_t StartChild(const std::function<void()>& body);
+// The same, but `body` waits for SIGCONT. Threads are best started meanwhile: a lock that one of
+// them held at the fork, in a sanitiser's allocator say, would stay locked in the child.
+pid_t StartStoppedChild(const std::function<void()>& body);
 testing::AssertionResult ChildSucceeds(pid_t child);
 
 inline void InChild(const std::function<void()>& body) {

@@ -1,5 +1,6 @@
 #include "manager/devices/database/device.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/base/status.h"
@@ -89,6 +90,28 @@ Device CheckDeviceAndClass(DeviceAddress address) {
 Device DeviceOrDefault(CMFourCC deviceClass, uint32_t deviceID) {
   if (deviceID == 0) Check(CMGetDefaultDevice(deviceClass, &deviceID));
   return CheckDeviceAndClass({deviceClass, deviceID});
+}
+
+uint32_t StoredDefaultDevice(CMFourCC deviceClass) {
+  const std::string key = DefaultDeviceKey(deviceClass);
+  for (Domain domain = kLastDomain; domain >= kFirstDomain; --domain) {
+    if (const Ref<Object> id = GetPropListForKey(key, domain)) return ReadStoredNumber(id.get());
+  }
+  return 0;
+}
+
+DefaultChoice FindDefaultDevice(CMFourCC deviceClass) {
+  const uint32_t stored = StoredDefaultDevice(deviceClass);
+  if (stored != 0 && FindDevice({deviceClass, stored})) return {stored, true};
+
+  const Ref<PXDictionary> database = MergedDatabase();
+  Require(static_cast<bool>(database), kCMNoDeviceDatabase);
+  uint32_t largest = 0;
+  LVDevicesApplyFunction(*database, [&](DeviceAddress device, PXDictionary&) {
+    if (device.deviceClass == deviceClass) largest = std::max(largest, device.id);
+  });
+  Require(largest != 0, kCMDeviceNotRegistered);
+  return {largest, false};
 }
 
 void LVDevicesApplyFunction(const PXDictionary& database,

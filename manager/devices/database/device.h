@@ -36,6 +36,18 @@ Device CheckDeviceAndClass(DeviceAddress address);
 // The same, but ID 0 is the default device.
 Device DeviceOrDefault(CMFourCC deviceClass, uint32_t deviceID);
 
+// 0 when no domain names one. The device may not be registered any more.
+uint32_t StoredDefaultDevice(CMFourCC deviceClass);
+
+struct DefaultChoice {
+  uint32_t id;
+  bool isStored;
+};
+
+// The stored one while it is registered, else the one with the largest ID; nothing is written.
+// Throws kCMNoDeviceDatabase or kCMDeviceNotRegistered.
+DefaultChoice FindDefaultDevice(CMFourCC deviceClass);
+
 // Visits the registered devices of a merged database, by class and ID.
 void LVDevicesApplyFunction(const PXDictionary& database,
                             const std::function<void(DeviceAddress, PXDictionary& entry)>& visit);

@@ -4,6 +4,7 @@
 
 #include "lumivane/defaults.h"
 #include "lumivane/displays.h"
+#include "manager/devices/database/device.h"
 #include "manager/profile/profile.h"
 #include "platform/base/numeric.h"
 #include "platform/files/shared_memory.h"
@@ -31,6 +32,13 @@ constexpr SharedCopy kSharedCopies[] = {
     {kSharedGenericGray, kCMSharedGenericGrayProfile, kCMSuiteGeneric, kCMSpaceGray},
     {kSharedGenericRGB, kCMSharedGenericRGBProfile, kCMSuiteGeneric, kCMSpaceRGB},
 };
+
+// Asking for display 0 would store a default display, and announce that, in the middle of another
+// announcement; the first to be registered would then stay the default.
+uint32_t SelectorOf(const SharedCopy& copy) {
+  if (copy.suite != kCMSuiteDisplay) return copy.selector;
+  return GuardedValue([] { return FindDefaultDevice(kCMDeviceDisplay).id; });
+}
 
 Bytes ContentsFor(CMProfileRef profile) {
   const auto data = Ref<PXData>::Adopt(CMProfileCopyICCData(nullptr, profile));
@@ -69,7 +77,8 @@ CMStatus UpdateSharedProfile(CMFourCC kind) {
   const auto* copy = std::ranges::find(kSharedCopies, kind, &SharedCopy::kind);
   if (copy == std::end(kSharedCopies)) return kCMSuccess;
   Ref<CMProfile> profile;
-  const CMStatus status = _CMGetProfileOfSuite(copy->suite, copy->selector, false, profile.Out());
+  const CMStatus status =
+      _CMGetProfileOfSuite(copy->suite, SelectorOf(*copy), false, profile.Out());
   if (status != kCMSuccess) return status;
   Guarded([&] {
     Bytes contents = ContentsFor(profile.get());

@@ -1,5 +1,7 @@
 #include <unistd.h>
 
+#include <csignal>
+
 #include "tests/manager/devices/device_world.h"
 
 namespace lumivane::test {
@@ -17,8 +19,7 @@ std::string Notice(const std::string& name, const std::string& deviceClass, int 
 
 TEST_F(Announcements, ReachAnotherProcessInOrderWithTheirPayloads) {
   ProfileList profiles({{1, Save("one.icc")}, {2, Save("two.icc")}});
-  NoticeLog log(kPXDistributedCentre);
-  const pid_t child = StartChild([&] {
+  const pid_t child = StartStoppedChild([&] {
     Register(kCMDevicePrinter, 5);
     CMSetDeviceFactoryProfiles(kCMDevicePrinter, 5, 1, profiles.get());
     for (int twice = 0; twice < 2; ++twice) {
@@ -28,6 +29,9 @@ TEST_F(Announcements, ReachAnotherProcessInOrderWithTheirPayloads) {
     CMSetDeviceProfile(kCMDevicePrinter, 0, &kUserAndHost, 0, nullptr);
     CMUnregisterColorDevice(kCMDevicePrinter, 5);
   });
+  ASSERT_GT(child, 0);
+  NoticeLog log(kPXDistributedCentre);
+  kill(child, SIGCONT);
   ASSERT_TRUE(ChildSucceeds(child));
 
   std::vector<std::string> expected;
@@ -40,7 +44,6 @@ TEST_F(Announcements, ReachAnotherProcessInOrderWithTheirPayloads) {
 }
 
 TEST_F(Announcements, OfADisplayAreFollowedByOneForDisplaySoftware) {
-  ASSERT_EQ(Register(kCMDeviceDisplay, 1), kCMSuccess);
   NoticeLog log(kPXDistributedCentre);
   ASSERT_EQ(Register(kCMDeviceDisplay, 2), kCMSuccess);
   EXPECT_THAT(log.Take(3),

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include "platform/files/file_spec.h"
 #include "platform/objects/json.h"
 #include "tests/manager/devices/device_world.h"
@@ -106,6 +108,22 @@ TEST_F(Devices, AUserWhoCannotWriteTheSharedScopesStillManagesTheirOwn) {
   EXPECT_EQ(Customise(kPrinter, 1, Save("custom.icc"), kUser), kCMSuccess);
   EXPECT_EQ(CMSetDeviceProfiles(kPrinter, 1, nullptr, nullptr), kCMSuccess);
   EXPECT_EQ(CurrentProfile(kPrinter, 0), "factory.icc");
+}
+
+TEST_F(Devices, WhatAllUsersShareIsOpenToThemWhateverTheUmask) {
+  InChild([] {
+    umask(0077);
+    EXPECT_EQ(Register(kPrinter, 1, kHost), kCMSuccess);
+    uint32_t count = 0;
+    EXPECT_EQ(CMIterateLumivaneFolder(nullptr, nullptr, &count, nullptr), kCMSuccess);
+  });
+  for (const auto& item : fs::recursive_directory_iterator(root_ / "preferences")) {
+    const int mode = item.is_directory() ? 0755 : item.path().extension() == ".lock" ? 0600 : 0644;
+    EXPECT_EQ(item.status().permissions(), fs::perms(mode)) << item;
+  }
+  for (const char* folder : {"caches", "tmp", "shm"}) {
+    EXPECT_EQ(fs::status(root_ / folder).permissions(), fs::perms(01777)) << folder;
+  }
 }
 
 TEST_F(Devices, AnUnregistrationThatCannotBeStoredFails) {

@@ -64,19 +64,19 @@ TEST_F(Defaults, AreTheGenericProfilesWhenNothingIsConfigured) {
 
 TEST_F(Defaults, OfDisplaysAndPrintersFollowTheDefaultDevice) {
   EXPECT_EQ(CMSetDefaultProfileByUse(kCMUseOutput, nullptr), kCMNoDeviceDatabase);
-  Install(kCMDeviceDisplay, 1, Save("first.icc"));
-  Install(kCMDeviceDisplay, 2, Save("second.icc"));
+  Install(kCMDeviceDisplay, 5, Save("first.icc"));
+  Install(kCMDeviceDisplay, 9, Save("second.icc"));
   Install(kCMDevicePrinter, 1, Save("press.icc", PressProfile()));
   EXPECT_EQ(Chosen(kCMSuiteUse, kCMUseOutput), "press.icc");
-  EXPECT_EQ(Chosen(kCMSuiteDisplay, 0), "first.icc");
+  EXPECT_EQ(Chosen(kCMSuiteDisplay, 0), "second.icc");
 
-  ASSERT_EQ(CMSetSystemProfileAVID(2), kCMSuccess);
+  ASSERT_EQ(CMSetSystemProfileAVID(5), kCMSuccess);
   const FSSpec custom = SpecOfPath(Save("custom.icc"));
   ASSERT_EQ(CMSetSystemProfile(&custom), kCMSuccess);
   EXPECT_EQ(Chosen(kCMSuiteUse, kCMUseDisplay), "custom.icc");
-  EXPECT_EQ(Chosen(kCMSuiteDisplay, 1), "first.icc");
+  EXPECT_EQ(Chosen(kCMSuiteDisplay, 9), "second.icc");
   ASSERT_EQ(NCMSetSystemProfile(nullptr), kCMSuccess);
-  EXPECT_EQ(Chosen(kCMSuiteDisplay, 0), "second.icc");
+  EXPECT_EQ(Chosen(kCMSuiteDisplay, 0), "first.icc");
 }
 
 TEST_F(Defaults, MustSuitTheirPurposeAndLiveInAFile) {
@@ -145,7 +145,8 @@ TEST_F(Defaults, TheUtilityIsLaunchedWithThePanesCode) {
   for (const auto& [pane, mark] : {std::pair{kCMPaneAny, "ran 0 "},
                                    std::pair{kCMPaneDevices, "ran 1 --parameter=long:64657673"}}) {
     ASSERT_EQ(CMLaunchControlPanel(pane), kCMSuccess);
-    for (int waited = 0; waited < 2000 && !fs::exists(root_ / mark); ++waited) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!fs::exists(root_ / mark) && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(fs::exists(root_ / mark));

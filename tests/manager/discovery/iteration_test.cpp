@@ -239,7 +239,7 @@ TEST_F(Iteration, TheCacheAndItsLockArePrivateAndFollowNoLink) {
 TEST_F(Iteration, AChildForkedByTheProcedureDoesNotKeepTheLock) {
   Add("one");
   pid_t child = 0;
-  ASSERT_EQ(Iterate([&](auto&) { child = StartChild([] { sleep(60); }); }), kCMSuccess);
+  ASSERT_EQ(Iterate([&](auto&) { child = StartChild([] { pause(); }); }), kCMSuccess);
   const File lock = File::Open(lock_, O_RDONLY);
   EXPECT_EQ(flock(lock.Descriptor(), LOCK_EX | LOCK_NB), 0);
   ASSERT_GT(child, 0);
