@@ -77,6 +77,15 @@ struct EstimationTransform {
     RunChain(chain.get(), buffer, &runtime, channels, count);
   }
 
+  // What becomes of the colour with `first` in channel 0 and `others` in all the rest.
+  Lab Convert(int32_t first, int32_t others) const {
+    CMMMaxBits sample{};
+    std::fill_n(sample.words, channels, others);
+    sample.words[0] = first;
+    Run(sample, 1);
+    return {sample.words[0], sample.words[1], sample.words[2]};
+  }
+
   std::unique_ptr<CMMConvNode, Dispose> chain;
   uint32_t channels;  // also the stride of the entries
 };
@@ -104,24 +113,32 @@ EstimationTransform CreateBlackPointEstimationTransform(const CMMProfileInfo& st
   return transform;
 }
 
+// Whether a space's channels may be inks as well as lights.
+bool MayBeInks(CMMColorSpaceType space) {
+  constexpr CMMColorSpaceType kCountCharacter = 0xFF000000;
+  return space == kCMSpaceCMY || (space | kCountCharacter) == (kCMSpace2Color | kCountCharacter);
+}
+
+// Black is all of every ink, or none of any light.
+Lab DarkestCorner(const EstimationTransform& toLab, CMMColorSpaceType space) {
+  if (space == kCMSpaceCMYK) return toLab.Convert(kOne, kOne);
+  const Lab empty = toLab.Convert(0, 0);
+  if (!MayBeInks(space)) return empty;
+  const Lab full = toLab.Convert(kOne, kOne);
+  return full.L < empty.L ? full : empty;
+}
+
 // A press does not print full ink, so its black is what its perceptual table makes of Lab black.
 Lab DeviceBlack(const CMMProfileInfo& step, CMMMemMgr& memory) {
-  const bool cmyk = step.profile->GetColorSpace() == kCMSpaceCMYK;
+  const CMMColorSpaceType space = step.profile->GetColorSpace();
+  const bool cmyk = space == kCMSpaceCMYK;
   const bool press = cmyk && step.profile->Header().deviceClass == kCMClassOutput;
   const EstimationTransform transform = CreateBlackPointEstimationTransform(
       step, press ? std::optional(kCMIntentPerceptual) : std::nullopt, step.renderingIntent,
       memory);
 
-  CMMMaxBits sample{};
-  if (press) {
-    sample.words[1] = sample.words[2] = kNeutralLab;
-  } else if (cmyk) {
-    std::fill_n(sample.words, kCMYKChannels, kOne);
-  }
-  transform.Run(sample, 1);
-
-  const Lab black = {std::clamp(sample.words[0], 0, kLightestBlack), sample.words[1],
-                     sample.words[2]};
+  Lab black = press ? transform.Convert(0, kNeutralLab) : DarkestCorner(transform, space);
+  black.L = std::clamp(black.L, 0, kLightestBlack);
   Trace("**** Src Black Point %f (%d) %f (%d) %f (%d)\n", LightnessUnits(black.L), black.L,
         ChromaUnits(black.a), black.a, ChromaUnits(black.b), black.b);
   return cmyk ? Lab{black.L, kLegacyNeutral, kLegacyNeutral} : black;

@@ -3,7 +3,6 @@
 
 #include "cmm/conversion/black_point/compensation_node.h"
 #include "cmm/conversion/curves/curve_node.h"
-#include "cmm/conversion/device/device_nodes.h"
 #include "cmm/conversion/matrices/matrix_node.h"
 #include "cmm/conversion/pcs/pcs_matrices.h"
 
@@ -49,6 +48,16 @@ void ChainBuilder::BridgeTo(FloatEncoding wanted) {
   }
 }
 
+void ChainBuilder::ClipFloats() {
+  if (servesFloats_) Add<CMMConvFloatClip>(encoding_);
+}
+
+void ChainBuilder::AddClippedMatrix(const CMMMatrix& matrix) {
+  if (matrix.IsNOP()) return;
+  ClipFloats();
+  AddMatrix(matrix);
+}
+
 void ChainBuilder::AddPCSCurve(uint32_t channel, PCSCurve curve) {
   Add<CMMConvLut>(channel, std::move(curve.table), std::move(curve.info));
 }
@@ -65,12 +74,12 @@ void ChainBuilder::AddXYZToLab(const icXYZNumber& white) {
 
 void ChainBuilder::AddLabToXYZ(const icXYZNumber& white) {
   BridgeTo(FloatEncoding::kCentredLab);
-  AddMatrix(LabToXYZMatrix());
-  if (servesFloats_) Add<CMMConvFloatClip>();  // not every Lab value is a colour
+  AddClippedMatrix(LabToXYZMatrix());
+  encoding_ = FloatEncoding::kCoded;
+  ClipFloats();  // not every Lab value is a colour
   for (uint32_t channel = 0; channel < kMatrixChannels; ++channel) {
     AddPCSCurve(channel, CreateLabToXYZLut(white, channel, memory_));
   }
-  encoding_ = FloatEncoding::kCoded;
   space_ = kCMSpaceXYZ;
 }
 
@@ -90,23 +99,9 @@ void ChainBuilder::AddLegacyGenericLab(CMMConversionType type) {
 
 void ChainBuilder::AddBlackPointCompensation(int32_t destination, int32_t source) {
   constexpr float kOne = CMMMaxBits::kOne;
+  ClipFloats();
   Add<CMMConvBlackPointCompensation>(static_cast<float>(destination) / kOne,
                                      static_cast<float>(source) / kOne);
-}
-
-void ChainBuilder::AddDeviceConv(CMMDevConvType conversion) {
-  switch (conversion) {
-    case CMMDevConvType::kGrayToRGB:
-      return Add<CMMConvGrayToRGB>();
-    case CMMDevConvType::kRGBToGray:
-      return Add<CMMConvRGBToGray>();
-    case CMMDevConvType::kRGBToCMYK:
-      return Add<CMMConvRGBToCMYK>();
-    case CMMDevConvType::kCMYKToRGB:
-      return Add<CMMConvCMYKToRGB>();
-    default:
-      Fail(kCMUnsupportedConversion);
-  }
 }
 
 }  // namespace lumivane::cmm

@@ -1,6 +1,7 @@
 // Grows a chain: knows which nodes each kind of conversion takes.
 #pragma once
 
+#include "cmm/conversion/device/device_nodes.h"
 #include "cmm/conversion/named/named_color_nodes.h"
 #include "cmm/conversion/pcs/float_nodes.h"
 #include "cmm/conversion/pcs/pcs_curves.h"
@@ -40,9 +41,18 @@ class ChainBuilder {
                            CMMColorSpaceType destination);
   void AddLutTagConv(CMMLutTag& tag, CMMColorSpaceType source, CMMColorSpaceType destination);
 
-  void AddNamedColorConv(CMMProfile& profile, NMCLPolicy policy);
-  // Throws kCMUnsupportedConversion for a code that names no formula.
-  void AddDeviceConv(CMMDevConvType conversion);
+  // Named colours.
+  void AddNamedColorIndexToPCSConv(CMMProfile& list) { AddNamedColorConv(list, NMCLIdxToPCS); }
+  void AddNamedColorIndexToDevConv(CMMProfile& list) { AddNamedColorConv(list, NMCLIdxToDevice); }
+  void AddNamedColorPCSToIndex(CMMProfile& list) { AddNamedColorConv(list, NMCLPCSToIdx); }
+  void AddNamedColorPCSToPCSConv(CMMProfile& list) { AddNamedColorConv(list, NMCLPCSToPCS); }
+  void AddNamedColorPCSToDevConv(CMMProfile& list) { AddNamedColorConv(list, NMCLPCSToDevice); }
+
+  // Formulas between device spaces.
+  void AddDeviceGrayToRGB() { Add<CMMConvGrayToRGB>(); }
+  void AddDeviceRGBToGray() { Add<CMMConvRGBToGray>(); }
+  void AddDeviceRGBToCMYK() { Add<CMMConvRGBToCMYK>(); }
+  void AddDeviceCMYKToRGB() { Add<CMMConvCMYKToRGB>(); }
 
   // Within the connection space.
   void AddXYZToLab(const icXYZNumber& white);
@@ -62,7 +72,10 @@ class ChainBuilder {
     Append(NewIn<Node>(memory_, std::forward<Arguments>(arguments)..., tail_));
   }
   void AddMatrix(const CMMMatrix& matrix) { Append(matrix.MakeMatrixConv(memory_, tail_)); }
+  // Clips floats right before the matrix, where that keeps no curves from cancelling.
+  void AddClippedMatrix(const CMMMatrix& matrix);
   void AddCLUTConv(CMMLutTagBase& tag, CMMColorSpaceType source);
+  void AddNamedColorConv(CMMProfile& profile, NMCLPolicy policy);
   void AddPCSCurve(uint32_t channel, PCSCurve curve);
   // `make(channel, info)` answers a curve block, or null for a channel without a curve.
   template <class Make>
@@ -70,6 +83,8 @@ class ChainBuilder {
 
   // Has float samples arrive at the next node in `wanted`.
   void BridgeTo(FloatEncoding wanted);
+  // Has float samples arrive there within the range of integer ones.
+  void ClipFloats();
 
   CMMMemMgr& memory_;
   bool servesFloats_;

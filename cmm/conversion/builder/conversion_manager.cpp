@@ -69,17 +69,32 @@ bool AddLegacyLabStep(ChainBuilder& chain, const Step& step) {
 }
 
 bool AddDeviceStep(ChainBuilder& chain, const Step& step) {
-  const CMMDevConvType conversion = step.info.profile->GetDevConv();
-  if (conversion == CMMDevConvType::kNone) return false;
-  chain.AddDeviceConv(conversion);
-  return true;
+  switch (step.info.profile->GetDevConv()) {
+    case CMMDevConvType::kNone:
+      return false;
+    case CMMDevConvType::kGrayToRGB:
+      chain.AddDeviceGrayToRGB();
+      return true;
+    case CMMDevConvType::kRGBToGray:
+      chain.AddDeviceRGBToGray();
+      return true;
+    case CMMDevConvType::kRGBToCMYK:
+      chain.AddDeviceRGBToCMYK();
+      return true;
+    case CMMDevConvType::kCMYKToRGB:
+      chain.AddDeviceCMYKToRGB();
+      return true;
+    default:
+      Fail(kCMUnsupportedConversion);
+  }
 }
 
 bool AddMatrixStep(ChainBuilder& chain, const Step& step) {
   CMMColorants colorants{};
   CMMRGBCurves curves;
-  if (!step.info.profile->GetMatrixTags(colorants, curves) || PrefersNamedColors(step))
+  if (!step.info.profile->GetMatrixTags(colorants, curves) || PrefersNamedColors(step)) {
     return false;
+  }
   switch (step.info.conversionType) {
     case kDeviceToPCS:
       chain.AddMatrixConv(colorants, curves);
@@ -100,19 +115,19 @@ bool AddNamedColorStep(ChainBuilder& chain, const Step& step) {
   CMMProfile& profile = *step.info.profile;
   switch (step.info.conversionType) {
     case kPCSToDevice:
-      chain.AddNamedColorConv(profile, NMCLPCSToDevice);
+      chain.AddNamedColorPCSToDevConv(profile);
       return true;
     case kPCSToPCS:
-      chain.AddNamedColorConv(profile, NMCLPCSToPCS);
+      chain.AddNamedColorPCSToPCSConv(profile);
       return true;
     case kIndexToPCS:
-      chain.AddNamedColorConv(profile, NMCLIdxToPCS);
+      chain.AddNamedColorIndexToPCSConv(profile);
       return true;
     case kIndexToDevice:
-      chain.AddNamedColorConv(profile, NMCLIdxToDevice);
+      chain.AddNamedColorIndexToDevConv(profile);
       return true;
     case kPCSToIndex:
-      chain.AddNamedColorConv(profile, NMCLPCSToIdx);
+      chain.AddNamedColorPCSToIndex(profile);
       return true;
     default:
       return false;

@@ -47,13 +47,10 @@ void ChainBuilder::AddCurves(uint32_t channels, Make make) {
 
 void ChainBuilder::AddMatrixConv(const CMMColorants& colorants, CMMRGBCurves& curves) {
   BridgeTo(FloatEncoding::kCoded);
-  const bool midChain = head_ != nullptr;
   AddCurves(kMatrixChannels, [&](uint32_t channel, CMMFloatLutInfo* info) {
     return curves.MakeLutTable(info, memory_, channel);
   });
-  // After the curves, which may still cancel with inverse ones before them.
-  if (midChain && servesFloats_) Add<CMMConvFloatClip>();
-  AddMatrix(CMMMatrix(colorants));
+  AddClippedMatrix(CMMMatrix(colorants));
   encoding_ = FloatEncoding::kUnitXYZ;
 }
 
@@ -131,7 +128,7 @@ void ChainBuilder::AddCLUTConv(CMMLutTagBase& tag, CMMColorSpaceType source) {
 void ChainBuilder::AddLegacyLutTagConv(CMMLegacyLutTag& tag, CMMColorSpaceType source,
                                        CMMColorSpaceType destination) {
   BridgeTo(FloatEncoding::kCoded);
-  if (source == kCMSpaceXYZ) AddMatrix(MatrixOf(tag));
+  if (source == kCMSpaceXYZ) AddClippedMatrix(MatrixOf(tag));
   AddCurves(tag.GetInputChan(), [&](uint32_t channel, CMMFloatLutInfo* info) {
     return tag.MakeInputLutTable(channel, info, memory_, source == kPCSLabSpace);
   });
@@ -150,11 +147,11 @@ void ChainBuilder::AddLutTagConv(CMMLutTag& tag, CMMColorSpaceType source,
   };
   BridgeTo(FloatEncoding::kCoded);
   addCurves(tag.GetInputChan(), &CMMLutTag::MakeInputLutTable, source == kPCSLabSpace);
-  if (const CMM3x4Type* matrix = tag.GetInputMatrix()) AddMatrix(CMMMatrix(*matrix));
+  if (const CMM3x4Type* matrix = tag.GetInputMatrix()) AddClippedMatrix(CMMMatrix(*matrix));
   addCurves(tag.GetInputChan(), &CMMLutTag::MakePreCLUTLutTable, false);
   if (tag.HasClut()) AddCLUTConv(tag, source);
   addCurves(tag.GetOutputChan(), &CMMLutTag::MakePostCLUTLutTable, false);
-  if (const CMM3x4Type* matrix = tag.GetOutputMatrix()) AddMatrix(CMMMatrix(*matrix));
+  if (const CMM3x4Type* matrix = tag.GetOutputMatrix()) AddClippedMatrix(CMMMatrix(*matrix));
   addCurves(tag.GetOutputChan(), &CMMLutTag::MakeOutputLutTable, destination == kPCSLabSpace);
 }
 

@@ -22,6 +22,15 @@ bool Vetoed(const CMMConvNode* chain, GridQuery query) {
   return false;
 }
 
+// Both answer the grid on which a world's chain is sampled, or 0 when it is kept.
+uint32_t GetNormalGridPointsHint(const CMMConvNode* chain) {
+  return Vetoed(chain, GridQuery::kNormalQuality) ? 0 : kCompactGridPoints;
+}
+
+uint32_t GetDraftGridPointsHint(const CMMConvNode* chain) {
+  return Vetoed(chain, GridQuery::kDraftQuality) ? 0 : kCompactGridPoints;
+}
+
 uint32_t GetMaxCLUTNofPoints(const CMMConvNode* chain) {
   if (chain == nullptr) return CMMLutTagBase::kMinGridPoints;
   int32_t finest = kAnyGrid;
@@ -93,12 +102,12 @@ std::unique_ptr<CMMLut16Tag> MakeLutTypeTagFromSequence(const CMMConvNode* chain
 
 CMMConvNode* MakeCompactConversion(const CMMConvNode* chain, SequenceEnds ends, uint32_t quality,
                                    CMMMemMgr& memory) {
-  const GridQuery query =
-      quality == kCMQualityDraft ? GridQuery::kDraftQuality : GridQuery::kNormalQuality;
-  if (CMMGetChannelCountFromCMMSpace(ends.source) > kMaxCompactInputs || Vetoed(chain, query)) {
+  const uint32_t points =
+      quality == kCMQualityDraft ? GetDraftGridPointsHint(chain) : GetNormalGridPointsHint(chain);
+  if (CMMGetChannelCountFromCMMSpace(ends.source) > kMaxCompactInputs || points == 0) {
     return nullptr;
   }
-  const auto tag = MakeLutTypeTagFromSequence(chain, ends, kCompactGridPoints, memory);
+  const auto tag = MakeLutTypeTagFromSequence(chain, ends, points, memory);
   return MakeCLUTConv(CLUT::Of(*tag, memory), ends.source, /*compacted=*/true, memory, nullptr);
 }
 

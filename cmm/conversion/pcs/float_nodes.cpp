@@ -1,7 +1,5 @@
 #include "cmm/conversion/pcs/float_nodes.h"
 
-#include <span>
-
 #include "cmm/conversion/matrices/matrix_node.h"
 #include "cmm/conversion/pcs/pcs_matrices.h"
 #include "platform/base/numeric.h"
@@ -17,6 +15,14 @@ constexpr float Scale(FloatEncoding encoding) {
 constexpr float Shift(FloatEncoding encoding) {
   constexpr float kCodedNeutral = static_cast<float>(kNeutralLab) / CMMMaxBits::kOne;
   return encoding == FloatEncoding::kCentredLab ? kFloatNeutralLab - kCodedNeutral : 0;
+}
+
+// Whether a walk from `node` in the direction of `step` meets a matrix.
+bool LeadsToMatrix(const CMMConvNode* node, CMMConvNode* (CMMConvNode::*step)() const) {
+  while (node != nullptr && dynamic_cast<const CMMConvMatrix*>(node) == nullptr) {
+    node = (node->*step)();
+  }
+  return node != nullptr;
 }
 
 }  // namespace
@@ -44,19 +50,23 @@ void CMMConvFloatBridge::GetParametricConversionData(
   }
 }
 
+CMMConvFloatClip::CMMConvFloatClip(FloatEncoding encoding, CMMConvNode* previous)
+    : CMMConvFloatOnly(previous),
+      lows_{0, Shift(encoding), Shift(encoding)},
+      span_(Scale(encoding)) {}
+
 bool CMMConvFloatClip::Collapse(CMMMemMgr&) {
-  for (const CMMConvNode* node = Previous(); node != nullptr; node = node->Previous()) {
-    if (dynamic_cast<const CMMConvMatrix*>(node) != nullptr) return false;
-  }
-  dropped_ = true;
-  return true;
+  dropped_ =
+      !LeadsToMatrix(this, &CMMConvNode::Previous) || !LeadsToMatrix(this, &CMMConvNode::Next);
+  return dropped_;
 }
 
 void CMMConvFloatClip::Convert(CMMFloatBits& buffer, CMMRuntimeInfo*, uint32_t stride,
                                uint32_t count) const {
   for (uint32_t i = 0; i < count; ++i) {
-    for (float& value : std::span(buffer.words + i * stride, kMatrixChannels)) {
-      value = ClampReal(value, 0.0F, CMMFloatBits::kOne);
+    float* color = buffer.words + i * stride;
+    for (uint32_t c = 0; c < kMatrixChannels; ++c) {
+      color[c] = ClampReal(color[c], lows_[c], lows_[c] + span_);
     }
   }
 }

@@ -44,13 +44,15 @@ class CMMConvFloatBridge final : public CMMConvFloatOnly {
   std::array<float, kMatrixChannels> offsets_;
 };
 
-// Holds three channels to 0 to 1, which float matrices do not. Without it a proof on a display
-// would show colours that the display lacks, and dark Lab values would give negative light.
+// Holds three channels to the range of the integer precisions, which float matrices do not. Without
+// it a proof on a display would show colours that the display lacks, and dark Lab values would give
+// negative light.
 class CMMConvFloatClip final : public CMMConvFloatOnly {
  public:
-  explicit CMMConvFloatClip(CMMConvNode* previous) : CMMConvFloatOnly(previous) {}
+  CMMConvFloatClip(FloatEncoding encoding, CMMConvNode* previous);
 
-  // Goes when no matrix comes before it.
+  // Stays only where a matrix comes before it and another after it: the floats that enter and
+  // leave a chain have no bounds.
   bool Collapse(CMMMemMgr&) override;
   bool IsNOP() const override { return dropped_; }
 
@@ -62,6 +64,8 @@ class CMMConvFloatClip final : public CMMConvFloatOnly {
   void GetParametricConversionData(PXColorTransformParametricConversion*) const override {}
 
  private:
+  std::array<float, kMatrixChannels> lows_;
+  float span_;
   bool dropped_ = false;
 };
 

@@ -71,6 +71,7 @@ TEST(Chains, HoldTheNodesThatTheirProfilesNeed) {
       {{TableRGBProfileV4(), WideProfile()}, "R"},
       {{display, identityInXYZ, WideProfile()}, "R"},
       {{display, MatrixProfileV4(), WideProfile()}, "R"},
+      {{display, WideProfile(1.8), WideProfile()}, "R"},
       {{GrayProfile(), WideProfile()}, "D"},
       {{GrayProfile(1.8), WideProfile()}, "cMccc"},
       {{display, GrayProfile()}, "cccMMc"},
@@ -170,6 +171,16 @@ TEST(Chains, GiveTheSameColorsInFloatsAsInIntegers) {
 
 TEST(Chains, ClipFloatsOnTheWayAsTheyClipIntegers) {
   ExpectFloatsToAgree(Sequence({WideProfile(), MatrixProfile(), WideProfile()}), {0.1, 0.9, 0.2});
+  ExpectFloatsToAgree(Sequence({WideProfile(), TableRGBProfileV4(), WideProfile()}),
+                      {0.1, 0.9, 0.2});
+  // This green has an a* below -128, and compensation takes it through Lab.
+  constexpr icc::Primaries kLasers = {{0.71, 0.29}, {0.17, 0.80}, {0.13, 0.05}, icc::kD65};
+  const auto laser =
+      WideProfile().SetMatrixAndCurves(icc::RGBToXYZ(kLasers), icc::IdentityCurveTag());
+  const auto hazy = WideProfile().SetMatrixAndCurves(
+      icc::RGBToXYZ(kLasers),
+      icc::SampledCurveTag([](double x) { return std::lerp(0.001, 1, x); }, 2));
+  ExpectFloatsToAgree(Sequence({laser, hazy}, kCompensate), {0, 1, 0});
   // A deep yellow made this dark has a negative Z.
   ExpectFloatsToAgree(Sequence({MatrixProfile(), AbstractProfile(), WideProfile()}), {1, 1, 0});
 }

@@ -135,6 +135,25 @@ TEST(WorldColors, CompensationTakesOneBlackToTheOther) {
   }
 }
 
+TEST(WorldColors, CompensationFindsTheBlackOfInksAndOfLights) {
+  constexpr double kBlack = 0.2;
+  const struct {
+    CMFourCC space;
+    double atZero;
+    double atFull;
+  } devices[] = {
+      {kCMSpaceCMY, 1, kBlack}, {kCMSpace3Color, 1, kBlack}, {kCMSpace3Color, kBlack, 1}};
+  for (const auto& device : devices) {
+    const icc::Mapping toLab = [&](const Values& v) {
+      return Values{std::lerp(device.atZero, device.atFull, v[0]), 128.0 / 255, 128.0 / 255};
+    };
+    const auto profile = icc::ProfileBuilder(kCMClassInput, device.space, kCMSpaceLab)
+                             .Set(kCMTagAToB0, icc::Lut8Tag({3, 3, 2, toLab}));
+    const World world = Sequence({profile, MatrixProfile()}, kCompensate).MakeWorld();
+    EXPECT_NEAR(Lightness(Match(world, Values{0.5, 0.5, 0.5}, 3)), 50, 0.5);
+  }
+}
+
 TEST(WorldColors, TheGenericLabProfileSpeaksTheEncodingOfVersion2) {
   Ref<CMProfile> lab;
   ASSERT_EQ(CMGetDefaultProfileBySpace(kCMSpaceLab, lab.Out()), kCMSuccess);
