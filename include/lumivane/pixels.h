@@ -105,7 +105,11 @@ enum LUMIVANE_UNSIGNED {
   kCMPixelInvertedCMYK = 0x20000,
   kCMPixelHalfRange = 0x40000, /**< 16-bit samples run from 0 to 32768. */
 
-  /* Common layouts. The number is the bits of one sample; 16-bit samples are big-endian. */
+  /* Layouts. The number at the end is the bits of one sample; words are big-endian.
+   *
+   * Any may be reversed, Lab signed and CMYK inverted; those with alpha may be premultiplied.
+   * Those of 16-bit words, except HSV and HLS, may be little-endian, and Gray16, RGB16, CMYK16 and
+   * Lab16 half-range. Signed, inverted and half-range pixels are matched more slowly. */
   kCMLayoutGray8 = kCMModelGray | kCMPack1x8,
   kCMLayoutGrayAlpha8 = kCMModelGray | kCMPack2x8 | kCMPixelAlpha,
   kCMLayoutGray16 = kCMModelGray | kCMPack16,
@@ -113,18 +117,33 @@ enum LUMIVANE_UNSIGNED {
   kCMLayoutRGB555 = kCMModelRGB | kCMPack555,
   kCMLayoutRGB565 = kCMModelRGB | kCMPack565,
   kCMLayoutRGB8 = kCMModelRGB | kCMPack3x8,
-  kCMLayoutXRGB8 = kCMModelRGB | kCMPack4x8, /**< One byte of each pixel is unused. */
+  kCMLayoutXRGB8 = kCMModelRGB | kCMPack4x8, /**< The first byte is unused. */
   kCMLayoutRGBA8 = kCMLayoutXRGB8 | kCMPixelAlpha,
   kCMLayoutARGB8 = kCMLayoutRGBA8 | kCMPixelAlphaFirst,
   kCMLayoutBGRA8 = kCMLayoutARGB8 | kCMPixelReversed,
   kCMLayoutRGB16 = kCMModelRGB | kCMPack3x16,
+  kCMLayoutRGBX16 = kCMModelRGB | kCMPack4x16, /**< The last sample is unused. */
   kCMLayoutRGBA16 = kCMModelRGB | kCMPack4x16 | kCMPixelAlpha,
   kCMLayoutARGB16 = kCMLayoutRGBA16 | kCMPixelAlphaFirst,
   kCMLayoutCMYK8 = kCMModelCMYK | kCMPack4x8,
   kCMLayoutCMYK16 = kCMModelCMYK | kCMPack4x16,
   kCMLayoutLab8 = kCMModelLab | kCMPack3x8,
+  kCMLayoutLab10 = kCMModelLab | kCMPack3x10,
   kCMLayoutLab16 = kCMModelLab | kCMPack3x16,
+  kCMLayoutLabX16 = kCMModelLab | kCMPack4x16, /**< The last sample is unused. */
+  kCMLayoutXYZ8 = kCMModelXYZ | kCMPack3x8,
+  kCMLayoutXYZ10 = kCMModelXYZ | kCMPack3x10,
   kCMLayoutXYZ16 = kCMModelXYZ | kCMPack3x16,
+  kCMLayoutHSV10 = kCMModelHSV | kCMPack3x10,
+  kCMLayoutHSV16 = kCMModelHSV | kCMPack3x16,
+  kCMLayoutHLS10 = kCMModelHLS | kCMPack3x10,
+  kCMLayoutHLS16 = kCMModelHLS | kCMPack3x16,
+  kCMLayoutYxy10 = kCMModelYxy | kCMPack3x10,
+  kCMLayoutLuv10 = kCMModelLuv | kCMPack3x10,
+  kCMLayout5Channel = kCMModel5Channel | kCMPack5x8,
+  kCMLayout6Channel = kCMModel6Channel | kCMPack6x8,
+  kCMLayout7Channel = kCMModel7Channel | kCMPack7x8,
+  kCMLayout8Channel = kCMModel8Channel | kCMPack8x8,
   /** Add kCMPixelLittleEndian: the built-in CMM takes an index in host byte order either way. */
   kCMLayoutNamed32 = kCMModelNamed | kCMPack1x32,
   /** One bit a pixel, the first in the top bit of a row's first byte; set when out of gamut. */

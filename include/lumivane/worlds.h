@@ -113,12 +113,16 @@ LUMIVANE_API CMStatus CWMatchColors(CMColorWorld world, CMColor* colors, uint32_
 LUMIVANE_API CMStatus CWCheckColors(CMColorWorld world, CMColor* colors, uint32_t count,
                                     uint8_t* result);
 
-/** Converts `source` into `destination`, which has the same width and height.
+/** Converts `source` into `destination`, which has the same width and height and may overlap it.
  *
  *  With a NULL destination the result replaces the source pixels, in a layout of the output space
- *  that fits into them, and on success `*source` describes it. `progress`, unless NULL, is told
- *  what is still to do (pixels by the built-in CMM, rows when the library serves a layout for the
- *  CMM) and 0 at the end. After a failure or a cancellation the pixels done so far stay written.
+ *  that fits into them, and on success `*source` describes it. Alpha is carried over when both
+ *  layouts have it.
+ *
+ *  `progress`, unless NULL, is called on the calling thread with what is still to do, and with 0 at
+ *  the end. The built-in CMM counts pixels, of a large bitmap only those that this thread converts,
+ *  and may not report a job that is a mere copy. The library counts rows when it serves a layout
+ *  for the CMM. After a failure or a cancellation the pixels done so far stay written.
  *  @return 0, kCMBadParameter without a world, kCMBadSourceBitmap, kCMBadDestinationBitmap (also:
  *  no layout fits in place), kCMSpaceMismatch, kCMCancelled, kCMOutOfMemory or the CMM's status. */
 LUMIVANE_API CMStatus CWMatchBitmap(CMColorWorld world, CMBitmap* source,

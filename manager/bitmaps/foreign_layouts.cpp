@@ -70,19 +70,19 @@ CMBitmap Redescribe(CMBitmap bitmap, CMPixelLayout layout, int64_t pixelSize) {
 
 CMPixelLayout RGBLayoutFor(uint32_t version, bool alpha, bool deep) {
   if (deep && version >= kVersionWith48BitPixels) return kCMLayoutRGB16;
-  if (deep) return alpha ? kCMLayoutRGBA16 : kLayoutRGBX16;
+  if (deep) return alpha ? kCMLayoutRGBA16 : kCMLayoutRGBX16;
   if (version < kVersionWith24BitRGB) return kCMLayoutXRGB8;
   return alpha ? kCMLayoutRGBA8 : kCMLayoutRGB8;
 }
 
 CMPixelLayout LabLayoutFor(uint32_t version, bool deep) {
-  if (deep) return version >= kVersionWith48BitPixels ? kCMLayoutLab16 : kLayoutLabX16;
-  return version >= kVersionWith8BitLab ? kCMLayoutLab8 : kLayoutLab10;
+  if (deep) return version >= kVersionWith48BitPixels ? kCMLayoutLab16 : kCMLayoutLabX16;
+  return version >= kVersionWith8BitLab ? kCMLayoutLab8 : kCMLayoutLab10;
 }
 
 CMPixelLayout XYZLayoutFor(int32_t channelSize) {
-  if (channelSize == 8) return kLayoutXYZ8;
-  if (channelSize == 10) return kLayoutXYZ10;
+  if (channelSize == 8) return kCMLayoutXYZ8;
+  if (channelSize == 10) return kCMLayoutXYZ10;
   if (channelSize == 16) return kCMLayoutXYZ16;
   return 0;
 }

@@ -1,27 +1,13 @@
-// Where a bitmap's pixels lie in memory.
+// Two bitmaps beside each other.
 #pragma once
 
-#include <cstddef>
-
 #include "manager/bitmaps/layouts.h"
-#include "platform/base/bytes.h"
+#include "platform/memory/pixel_rows.h"
 
 namespace lumivane {
 
-inline uint8_t* PixelAt(const CMBitmap& bitmap, ptrdiff_t x, ptrdiff_t y) {
-  return static_cast<uint8_t*>(bitmap.image) + y * bitmap.rowBytes +
-         x * (bitmap.pixelSize / kBitsPerByte);
-}
-
 inline bool SameDimensions(const CMBitmap& first, const CMBitmap& second) {
   return first.width == second.width && first.height == second.height;
-}
-
-// `count` rows from `first` on.
-inline CMBitmap RowsOf(CMBitmap bitmap, int32_t first, int32_t count) {
-  bitmap.image = PixelAt(bitmap, 0, first);
-  bitmap.height = count;
-  return bitmap;
 }
 
 // Calls `visit(sourcePixel, destinationPixel)` in reading order, over the source's dimensions.
@@ -34,12 +20,12 @@ void ForEachPixelPair(const CMBitmap source, const CMBitmap destination, Visit v
   }
 }
 
-// The rest take valid bitmaps and gamut results.
-
-// From the first to the last byte of one row's samples.
-ByteView RowOf(const CMBitmap& bitmap, int32_t y);
-// From the lowest to the highest byte of all rows.
-ByteView Footprint(const CMBitmap& bitmap);
-bool Overlap(const CMBitmap& first, const CMBitmap& second);
+// Both take valid bitmaps and gamut results.
+inline int32_t LayoutBits(const CMBitmap& bitmap) {
+  return bitmap.space == kCMLayoutGamut ? 1 : GetPixelSizeFromSpace(bitmap.space);
+}
+inline bool Overlap(const CMBitmap& first, const CMBitmap& second) {
+  return ExtentOf(first, LayoutBits(first)).Meets(ExtentOf(second, LayoutBits(second)));
+}
 
 }  // namespace lumivane

@@ -43,14 +43,14 @@ CMPixelLayout CMYKLayout(const Room& room) {
 
 CMPixelLayout LabLayout(const Room& room) {
   if (room.pixelSize >= 48) return kCMLayoutLab16 | room.orders;
-  if (room.pixelSize >= 32) return kLayoutLab10 | room.orders;
+  if (room.pixelSize >= 32) return kCMLayoutLab10 | room.orders;
   return kCMLayoutLab8 | room.reversed;
 }
 
 CMPixelLayout XYZLayout(const Room& room) {
   if (room.plainRGBA16) return kCMLayoutXYZ16 | room.orders;
-  if (room.pixelSize >= 32) return kLayoutXYZ10 | room.orders;
-  return kLayoutXYZ8 | room.reversed;
+  if (room.pixelSize >= 32) return kCMLayoutXYZ10 | room.orders;
+  return kCMLayoutXYZ8 | room.reversed;
 }
 
 CMPixelLayout RGBLayout(const Room& room) {
@@ -76,13 +76,13 @@ CMPixelLayout ChooseLayout(const Room& room, CMFourCC space) {
     case kCMSpaceRGB:
       return RGBLayout(room);
     case kCMSpaceHSV:
-      return kCMModelHSV | kCMPack3x10;
+      return kCMLayoutHSV10;
     case kCMSpaceHLS:
-      return kCMModelHLS | kCMPack3x10;
+      return kCMLayoutHLS10;
     case kCMSpaceYxy:
-      return kCMModelYxy | kCMPack3x10;
+      return kCMLayoutYxy10;
     case kCMSpaceLuv:
-      return kCMModelLuv | kCMPack3x10;
+      return kCMLayoutLuv10;
     case kCMSpaceNamed:
       return kCMLayoutNamed32;
     default:

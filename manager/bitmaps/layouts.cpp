@@ -5,13 +5,6 @@
 namespace lumivane {
 namespace {
 
-constexpr CMPixelLayout kLayout5Channel = kCMModel5Channel | kCMPack5x8;
-constexpr CMPixelLayout kLayout6Channel = kCMModel6Channel | kCMPack6x8;
-constexpr CMPixelLayout kLayout7Channel = kCMModel7Channel | kCMPack7x8;
-constexpr CMPixelLayout kLayout8Channel = kCMModel8Channel | kCMPack8x8;
-constexpr CMPixelLayout kLayoutHSV16 = kCMModelHSV | kCMPack3x16;
-constexpr CMPixelLayout kLayoutHLS16 = kCMModelHLS | kCMPack3x16;
-
 struct AcceptedLayout {
   CMPixelLayout layout;
   int32_t pixelSize;
@@ -30,30 +23,30 @@ constexpr AcceptedLayout kAcceptedLayouts[] = {
     {kCMLayoutRGBA8, 32, kCMPixelPremultiplied},
     {kCMLayoutARGB8, 32, kCMPixelPremultiplied},
     {kCMLayoutRGB16, 48, kCMPixelLittleEndian | kCMPixelHalfRange},
-    {kLayoutRGBX16, 64, kCMPixelLittleEndian},
+    {kCMLayoutRGBX16, 64, kCMPixelLittleEndian},
     {kCMLayoutRGBA16, 64, kCMPixelLittleEndian | kCMPixelPremultiplied},
     {kCMLayoutARGB16, 64, kCMPixelLittleEndian | kCMPixelPremultiplied},
     {kCMLayoutCMYK8, 32},
     {kCMLayoutCMYK16, 64, kCMPixelLittleEndian | kCMPixelHalfRange},
     {kCMLayoutLab8, 24},
-    {kLayoutLab10, 32},
+    {kCMLayoutLab10, 32},
     {kCMLayoutLab16, 48, kCMPixelLittleEndian | kCMPixelHalfRange},
-    {kLayoutLabX16, 64, kCMPixelLittleEndian},
-    {kLayoutXYZ8, 24},
-    {kLayoutXYZ10, 32},
+    {kCMLayoutLabX16, 64, kCMPixelLittleEndian},
+    {kCMLayoutXYZ8, 24},
+    {kCMLayoutXYZ10, 32},
     {kCMLayoutXYZ16, 48, kCMPixelLittleEndian},
-    {kCMModelHSV | kCMPack3x10, 32},
-    {kLayoutHSV16, 48},
-    {kCMModelHLS | kCMPack3x10, 32},
-    {kLayoutHLS16, 48},
-    {kCMModelYxy | kCMPack3x10, 32},
+    {kCMLayoutHSV10, 32},
+    {kCMLayoutHSV16, 48},
+    {kCMLayoutHLS10, 32},
+    {kCMLayoutHLS16, 48},
+    {kCMLayoutYxy10, 32},
     {kCMModelYxy | kCMPack3x16, 48},
-    {kCMModelLuv | kCMPack3x10, 32},
+    {kCMLayoutLuv10, 32},
     {kCMLayoutNamed32, 32, kCMPixelLittleEndian},
-    {kLayout5Channel, 40},
-    {kLayout6Channel, 48},
-    {kLayout7Channel, 56},
-    {kLayout8Channel, 64},
+    {kCMLayout5Channel, 40},
+    {kCMLayout6Channel, 48},
+    {kCMLayout7Channel, 56},
+    {kCMLayout8Channel, 64},
 };
 
 struct DataSpace {
@@ -68,15 +61,15 @@ constexpr DataSpace kDataSpaces[] = {
     {kCMSpaceGray, kCMLayoutGray16 | kHostOrder},
     {kCMSpaceRGB, kCMLayoutRGB16 | kHostOrder},
     {kCMSpaceCMYK, kCMLayoutCMYK16 | kHostOrder},
-    {kCMSpaceHSV, kLayoutHSV16 | kHostOrder},
-    {kCMSpaceHLS, kLayoutHLS16 | kHostOrder},
+    {kCMSpaceHSV, kCMLayoutHSV16 | kHostOrder},
+    {kCMSpaceHLS, kCMLayoutHLS16 | kHostOrder},
     {kCMSpaceXYZ, kCMLayoutXYZ16 | kHostOrder},
     {kCMSpaceLab, kCMLayoutLab16 | kHostOrder},
     {kCMSpaceNamed, kCMLayoutNamed32 | kHostOrder},
-    {kCMSpace5Channel, kLayout5Channel, kCMSpace5Color},
-    {kCMSpace6Channel, kLayout6Channel, kCMSpace6Color},
-    {kCMSpace7Channel, kLayout7Channel, kCMSpace7Color},
-    {kCMSpace8Channel, kLayout8Channel, kCMSpace8Color},
+    {kCMSpace5Channel, kCMLayout5Channel, kCMSpace5Color},
+    {kCMSpace6Channel, kCMLayout6Channel, kCMSpace6Color},
+    {kCMSpace7Channel, kCMLayout7Channel, kCMSpace7Color},
+    {kCMSpace8Channel, kCMLayout8Channel, kCMSpace8Color},
 };
 
 const DataSpace* FindDataSpace(CMFourCC space) {
@@ -104,7 +97,7 @@ int32_t GetPixelSizeFromSpace(CMPixelLayout layout) {
 
 std::optional<int32_t> MovablePixelSize(CMPixelLayout layout) {
   const bool onlyInLists =
-      layout == (kLayoutHSV16 | kHostOrder) || layout == (kLayoutHLS16 | kHostOrder);
+      layout == (kCMLayoutHSV16 | kHostOrder) || layout == (kCMLayoutHLS16 | kHostOrder);
   return AcceptedPixelSize(onlyInLists ? layout & ~kHostOrder : layout);
 }
 

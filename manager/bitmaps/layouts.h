@@ -5,18 +5,11 @@
 
 #include "lumivane/icc.h"
 #include "lumivane/pixels.h"
+#include "platform/base/bytes.h"
 
 namespace lumivane {
 
-inline constexpr int32_t kBitsPerByte = 8;
 inline constexpr int32_t kColorListPixelSize = sizeof(CMColor) * kBitsPerByte;
-
-// Layouts that pixels.h has no name for.
-inline constexpr CMPixelLayout kLayoutXYZ8 = kCMModelXYZ | kCMPack3x8;
-inline constexpr CMPixelLayout kLayoutXYZ10 = kCMModelXYZ | kCMPack3x10;
-inline constexpr CMPixelLayout kLayoutLab10 = kCMModelLab | kCMPack3x10;
-inline constexpr CMPixelLayout kLayoutRGBX16 = kCMModelRGB | kCMPack4x16;
-inline constexpr CMPixelLayout kLayoutLabX16 = kCMModelLab | kCMPack4x16;
 
 constexpr uint32_t ModelOf(CMPixelLayout layout) { return layout & kCMModelMask; }
 // Wherever alpha lies.

@@ -45,14 +45,6 @@ bool WritesAheadOfReading(const CMBitmap& source, const CMBitmap& destination) {
   return !trails && Overlap(source, destination);
 }
 
-// Points `bitmap` at a copy of its pixels, and answers the copy.
-Bytes SetPixelsAside(CMBitmap& bitmap) {
-  const ByteView pixels = Footprint(bitmap);
-  Bytes copy(pixels.begin(), pixels.end());
-  bitmap.image = copy.data() + (PixelAt(bitmap, 0, 0) - pixels.data());
-  return copy;
-}
-
 // The colours as a bitmap with the dimensions and the colour space of `rows`.
 CMBitmap ListView(std::span<CMColor> colors, const CMBitmap& rows, bool withAlpha = false) {
   return {.image = colors.data(),
@@ -96,9 +88,9 @@ void MatchOrCheckMap(ListMode mode, BitmapJob job) {
   ColorList list = AllocateList(width, matching && job.progress == nullptr ? height : 1);
   const auto rowsPerChunk = static_cast<int32_t>(list.size() / width);
 
-  Bytes sourceCopy;
+  std::unique_ptr<uint8_t[]> sourceCopy;
   if (rowsPerChunk < height && WritesAheadOfReading(job.source, job.destination)) {
-    sourceCopy = SetPixelsAside(job.source);
+    sourceCopy = SetPixelsAside(job.source, LayoutBits(job.source));
   }
 
   for (int32_t done = 0; done < height;) {

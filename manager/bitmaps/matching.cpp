@@ -23,17 +23,18 @@ bool IsFinal(CMMInstanceRef cmm, CMStatus status) {
 
 size_t Fingerprint(const CMBitmap& bitmap) {
   constexpr size_t kRowWeight = 31;
+  const int64_t length = RowLength(bitmap, LayoutBits(bitmap));
   size_t fingerprint = 0;
   for (int32_t y = 0; y < bitmap.height; ++y) {
-    const ByteView row = RowOf(bitmap, y);
-    const std::string_view bytes(reinterpret_cast<const char*>(row.data()), row.size());
+    const std::string_view bytes(reinterpret_cast<const char*>(PixelAt(bitmap, 0, y)), length);
     fingerprint = fingerprint * kRowWeight + std::hash<std::string_view>{}(bytes);
   }
   return fingerprint;
 }
 
-// Nothing when the job is still to be done.
-std::optional<CMStatus> OfferMatchToCMM(const BitmapJob& job, CMBitmap* destination) {
+// The CMM gets the caller's own records. Nothing when the job is still to be done.
+std::optional<CMStatus> OfferMatchToCMM(const BitmapJob& job, const CMBitmap* source,
+                                        CMBitmap* destination) {
   const CMMInstanceRef cmm = job.world->Instance();
   if (!CMMFunctionImplemented(cmm, CMMSelector::kMatchBitmap)) return std::nullopt;
 
@@ -41,8 +42,7 @@ std::optional<CMStatus> OfferMatchToCMM(const BitmapJob& job, CMBitmap* destinat
   // written to would convert those pixels twice.
   const bool sourceAtRisk = !IsBuiltIn(cmm) && Overlap(job.source, job.destination);
   const size_t before = sourceAtRisk ? Fingerprint(job.source) : 0;
-  const CMStatus status =
-      CallCMMMatchBitmap(cmm, &job.source, job.progress, job.refCon, destination);
+  const CMStatus status = CallCMMMatchBitmap(cmm, source, job.progress, job.refCon, destination);
   if (IsFinal(cmm, status) || (sourceAtRisk && Fingerprint(job.source) != before)) return status;
   return std::nullopt;
 }
@@ -51,7 +51,7 @@ void Match(CMColorWorld world, const CMBitmap& source, CMBitmapCallBackUPP progr
            CMBitmap& destination) {
   Require(ValidCMBitmap(destination), kCMBadDestinationBitmap);
   const BitmapJob job{world, source, destination, progress, refCon};
-  if (const auto status = OfferMatchToCMM(job, &destination)) return Check(*status);
+  if (const auto status = OfferMatchToCMM(job, &source, &destination)) return Check(*status);
   Require(SameDimensions(job.source, job.destination), kCMBadDestinationBitmap);
   MatchOrCheckMap(ListMode::kMatch, job);
 }

@@ -6,8 +6,8 @@
 namespace lumivane {
 namespace {
 
-// By selector.
-constexpr const char* kEntryNames[] = {
+// The names of the entry points, by selector.
+constexpr const char* gFTab[] = {
     "CMMOpen",
     "CMMClose",
     "CMMGetCMMInfo",
@@ -28,7 +28,7 @@ constexpr const char* kEntryNames[] = {
     "CMMSetProperties",
     "CMMMatchFloatBitmap",
 };
-static_assert(std::size(kEntryNames) == kCMMSelectorCount);
+static_assert(std::size(gFTab) == kCMMSelectorCount);
 
 constexpr CMMCall<CMMSelector::kOpen, CMMOpenEntry> CallCMMOpen;
 constexpr CMMCall<CMMSelector::kClose, CMMCloseEntry> CallCMMClose;
@@ -58,7 +58,7 @@ void* GetCMMFunction(CMMInstanceRef instance, CMMSelector selector) {
   CMMRefRec& record = *instance->record;
   void* entry = record.entries[index].load();
   if (entry == nullptr && record.bundle != nullptr) {
-    entry = record.bundle->FindFunction(kEntryNames[index]);
+    entry = record.bundle->FindFunction(gFTab[index]);
     record.entries[index].store(entry);
   }
   return entry;

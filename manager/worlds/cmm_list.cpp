@@ -49,8 +49,8 @@ struct BuiltInRecord : CMMRefRec {
 };
 
 CMMRefRec& BuiltInCMM() {
-  static Immortal<BuiltInRecord> record;
-  return *record;
+  static Immortal<BuiltInRecord> gBuiltInCMM;
+  return *gBuiltInCMM;
 }
 
 bool IsPluginCMM(const Bundle& bundle) {
@@ -105,8 +105,8 @@ void FillNames(CMMInfo& info, const Bundle& bundle, std::string_view nameKey) {
 }  // namespace
 
 CMMRefRec& CMMList() {
-  static CMMRefRec& head = BuildCMMList();
-  return head;
+  static CMMRefRec& gCMMList = BuildCMMList();
+  return gCMMList;
 }
 
 CMMRefRec* FindCMM(CMFourCC type) {

@@ -16,6 +16,8 @@ namespace lumivane {
 
 static_assert(std::endian::native == std::endian::little, "pixel layouts assume such a host");
 
+inline constexpr int32_t kBitsPerByte = 8;
+
 using Bytes = std::vector<uint8_t>;
 using ByteView = std::span<const uint8_t>;
 

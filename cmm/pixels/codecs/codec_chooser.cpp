@@ -45,10 +45,10 @@ CMPixelLayout ColorListLayout(CMMColorSpaceType space) {
       0,
       kCMLayoutRGB16 | kCMPixelLittleEndian,
       kCMLayoutCMYK16 | kCMPixelLittleEndian,
-      kCMModel5Channel | kCMPack5x8,
-      kCMModel6Channel | kCMPack6x8,
-      kCMModel7Channel | kCMPack7x8,
-      kCMModel8Channel | kCMPack8x8,
+      kCMLayout5Channel,
+      kCMLayout6Channel,
+      kCMLayout7Channel,
+      kCMLayout8Channel,
   };
   if (space == kNamedIndexSpace) return kCMLayoutNamed32;
   if (space == kPCSLabSpace) return 0;

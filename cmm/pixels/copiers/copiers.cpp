@@ -159,8 +159,8 @@ CMMAlphaCopier* CMMAlphaCopierMaker::MakeAlphaCopier(const CMBitmap& destination
   return CopierBuilder<CMBitmap>{storage_, destination, source}.ForSamples(to, from, 1, false);
 }
 
-CMMAlphaCopier* CMMAlphaCopierMaker::MakeFloatAlphaCopier(const CMFloatBitmap& destination,
-                                                          const CMFloatBitmap& source) {
+CMMFloatAlphaCopier* CMMAlphaCopierMaker::MakeFloatAlphaCopier(const CMFloatBitmap& destination,
+                                                               const CMFloatBitmap& source) {
   if (!HasAlphaPlane(destination) || !HasAlphaPlane(source)) return nullptr;
   const MovePlanes move{destination.buffers + ColorPlanes(destination),
                         source.buffers + ColorPlanes(source), 1};
@@ -189,9 +189,9 @@ CMMDataCopier* CMMDataCopierMaker::MakeDataCopier(const CMMConvNode* chain,
       to, from, CMMGetChannelCountFromSpace(source.space), lab);
 }
 
-CMMDataCopier* CMMDataCopierMaker::MakeFloatDataCopier(const CMMConvNode* chain,
-                                                       const CMFloatBitmap& destination,
-                                                       const CMFloatBitmap& source) {
+CMMFloatDataCopier* CMMDataCopierMaker::MakeFloatDataCopier(const CMMConvNode* chain,
+                                                            const CMFloatBitmap& destination,
+                                                            const CMFloatBitmap& source) {
   if (chain != nullptr || ColorPlanes(source) != ColorPlanes(destination) ||
       IsPremultiplied(source) != IsPremultiplied(destination)) {
     return nullptr;

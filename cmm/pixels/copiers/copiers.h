@@ -24,6 +24,8 @@ class CMMCopier {
 };
 using CMMAlphaCopier = CMMCopier;
 using CMMDataCopier = CMMCopier;
+using CMMFloatAlphaCopier = CMMCopier;
+using CMMFloatDataCopier = CMMCopier;
 
 using CopierStorage = FixedStorage<256>;
 
@@ -33,8 +35,8 @@ class CMMAlphaCopierMaker {
   static bool HasAlphaChannel(const CMBitmap& bitmap);
 
   CMMAlphaCopier* MakeAlphaCopier(const CMBitmap& destination, const CMBitmap& source);
-  CMMAlphaCopier* MakeFloatAlphaCopier(const CMFloatBitmap& destination,
-                                       const CMFloatBitmap& source);
+  CMMFloatAlphaCopier* MakeFloatAlphaCopier(const CMFloatBitmap& destination,
+                                            const CMFloatBitmap& source);
 
  private:
   CopierStorage storage_;
@@ -49,8 +51,9 @@ class CMMDataCopierMaker {
   // The two must not overlap.
   CMMDataCopier* MakeDataCopier(const CMMConvNode* chain, const CMBitmap& destination,
                                 const CMBitmap& source);
-  CMMDataCopier* MakeFloatDataCopier(const CMMConvNode* chain, const CMFloatBitmap& destination,
-                                     const CMFloatBitmap& source);
+  CMMFloatDataCopier* MakeFloatDataCopier(const CMMConvNode* chain,
+                                          const CMFloatBitmap& destination,
+                                          const CMFloatBitmap& source);
 
  private:
   CopierStorage storage_;

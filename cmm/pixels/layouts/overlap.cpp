@@ -2,41 +2,22 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
-#include <new>
 #include <utility>
 
 #include "cmm/core/runtime/exception.h"
 #include "cmm/pixels/layouts/float_layout.h"
 #include "cmm/pixels/layouts/space_codes.h"
+#include "platform/memory/pixel_rows.h"
 
 namespace lumivane::cmm {
 namespace {
 
-int64_t AddressOf(const void* memory) {
-  return static_cast<int64_t>(reinterpret_cast<uintptr_t>(memory));
-}
-
-// The addresses from `low` up to, but without, `high`.
-struct Extent {
-  int64_t low;
-  int64_t high;
-
-  // What `count` such extents cover that lie `step` bytes apart.
-  Extent Repeated(int64_t count, int64_t step) const {
-    const int64_t last = (count - 1) * step;
-    return {low + std::min<int64_t>(last, 0), high + std::max<int64_t>(last, 0)};
-  }
-  bool Meets(const Extent& other) const { return low < other.high && other.low < high; }
-};
-
 int64_t RowLength(const CMBitmap& bitmap) {
-  return (int64_t{bitmap.width} * bitmap.pixelSize + kBitsPerByte - 1) / kBitsPerByte;
+  return lumivane::RowLength(bitmap, LayoutBits(bitmap.space));
 }
 
 Extent ExtentOf(const CMBitmap& bitmap) {
-  const int64_t start = AddressOf(bitmap.image);
-  return Extent{start, start + RowLength(bitmap)}.Repeated(bitmap.height, bitmap.rowBytes);
+  return lumivane::ExtentOf(bitmap, LayoutBits(bitmap.space));
 }
 
 Extent ExtentOf(const CMFloatBitmap& bitmap, uint32_t plane) {
@@ -56,10 +37,9 @@ bool SideBySide(const CMBitmap& source, const CMBitmap& destination) {
   return phase >= RowLength(source) && phase + RowLength(destination) <= period;
 }
 
-template <class T>
-std::unique_ptr<T[]> NewBlock(uint64_t count) {
-  Require(count <= PTRDIFF_MAX / sizeof(T), kCMUnsupportedLayout);
-  std::unique_ptr<T[]> block(new (std::nothrow) T[count]);
+template <class MakeBlock>
+auto BlockOrRefusal(MakeBlock makeBlock) {
+  auto block = GuardedValue(makeBlock);
   Require(block != nullptr, kCMUnsupportedLayout);
   return block;
 }
@@ -67,8 +47,10 @@ std::unique_ptr<T[]> NewBlock(uint64_t count) {
 }  // namespace
 
 Overlap FindOverlap(const CMBitmap& source, const CMBitmap& destination) {
+  // A job without pixels, or in a layout that no codec serves, touches no memory.
   const bool hasPixels =
-      std::min({source.width, source.height, source.pixelSize, destination.pixelSize}) > 0;
+      std::min({source.width, source.height, source.pixelSize, destination.pixelSize,
+                LayoutBits(source.space), LayoutBits(destination.space)}) > 0;
   if (!hasPixels || !ExtentOf(source).Meets(ExtentOf(destination))) return Overlap::kNone;
   if (SideBySide(source, destination)) return Overlap::kNone;
 
@@ -110,24 +92,14 @@ bool IsInPlace(const CMBitmap& source, const CMBitmap& destination) {
 }
 
 std::unique_ptr<uint8_t[]> Duplicate(CMBitmap& bitmap) {
-  const Extent extent = ExtentOf(bitmap);
-  auto block = NewBlock<uint8_t>(extent.high - extent.low);
-  const auto* original = static_cast<const uint8_t*>(bitmap.image);
-  uint8_t* copy = block.get() + (AddressOf(original) - extent.low);
-
-  // Row by row, because what lies between the rows may be another thread's.
-  for (ptrdiff_t row = 0; row < bitmap.height; ++row) {
-    const ptrdiff_t start = row * bitmap.rowBytes;
-    std::memcpy(copy + start, original + start, RowLength(bitmap));
-  }
-  bitmap.image = copy;
-  return block;
+  return BlockOrRefusal([&] { return SetPixelsAside(bitmap, LayoutBits(bitmap.space)); });
 }
 
 std::unique_ptr<float[]> Duplicate(CMFloatBitmap& bitmap) {
   Require(std::in_range<int32_t>(bitmap.width), kCMUnsupportedLayout);
   const uint32_t planes = AllPlanes(bitmap);
-  auto block = NewBlock<float>(uint64_t{bitmap.width} * bitmap.height * planes);
+  const uint64_t samples = uint64_t{bitmap.width} * bitmap.height * planes;
+  auto block = BlockOrRefusal([&] { return std::make_unique_for_overwrite<float[]>(samples); });
 
   float* copy = block.get();
   for (uint32_t plane = 0; plane < planes; ++plane) {

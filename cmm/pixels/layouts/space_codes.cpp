@@ -75,18 +75,18 @@ constexpr Layout kLayouts[] = {
     {kCMLayoutGrayAlpha16, 32, Extra::kLast},
     {kCMLayoutLab8, 24},
     {kCMLayoutLab16, 48},
-    {kCMModelXYZ | kCMPack3x8, 24},
+    {kCMLayoutXYZ8, 24},
     {kCMLayoutXYZ16, 48},
-    {kCMModelHSV | kCMPack3x10, 32},
-    {kCMModelHLS | kCMPack3x10, 32},
-    {kCMModelYxy | kCMPack3x10, 32},
-    {kCMModelXYZ | kCMPack3x10, 32},
-    {kCMModelLuv | kCMPack3x10, 32},
-    {kCMModelLab | kCMPack3x10, 32},
-    {kCMModel5Channel | kCMPack5x8, 40},
-    {kCMModel6Channel | kCMPack6x8, 48},
-    {kCMModel7Channel | kCMPack7x8, 56},
-    {kCMModel8Channel | kCMPack8x8, 64},
+    {kCMLayoutHSV10, 32},
+    {kCMLayoutHLS10, 32},
+    {kCMLayoutYxy10, 32},
+    {kCMLayoutXYZ10, 32},
+    {kCMLayoutLuv10, 32},
+    {kCMLayoutLab10, 32},
+    {kCMLayout5Channel, 40},
+    {kCMLayout6Channel, 48},
+    {kCMLayout7Channel, 56},
+    {kCMLayout8Channel, 64},
     {kCMLayoutNamed32, 32},
     {kCMLayoutGamut, 1},
 };
@@ -151,6 +151,11 @@ SampleType CMMGetChannelTypeFromSpace(CMPixelLayout space) {
 
 bool CMMColorSpacesMatch(CMPixelLayout space, CMMColorSpaceType type) {
   return Get(kModels, space & kModelBits).space == type;
+}
+
+int32_t LayoutBits(CMPixelLayout space) {
+  const Layout* layout = Find(kLayouts, space & ~kLayoutVariants);
+  return layout != nullptr ? layout->bits : 0;
 }
 
 int32_t CMMGetAlphaSizeFromSpace(CMPixelLayout space) {

@@ -9,13 +9,13 @@
 #include "cmm/core/runtime/samples.h"
 #include "cmm/core/runtime/type_codes.h"
 #include "lumivane/pixels.h"
+#include "platform/base/bytes.h"
 
 namespace lumivane::cmm {
 
 // The width of a sample in bits, or the widths of the fields of a packed word.
 enum class SampleType { k8 = 8, k10 = 10, k16 = 16, k32 = 32, k555 = 555, k565 = 565 };
 
-inline constexpr int32_t kBitsPerByte = 8;
 inline constexpr CMPixelLayout kLayoutVariants =
     kCMPixelPremultiplied | kCMPixelLittleEndian | kCMPixelReversed;
 
@@ -37,6 +37,9 @@ int32_t CMMGetPixelSizeFromSpace(CMPixelLayout space);
 uint32_t CMMGetChannelCountFromSpace(CMPixelLayout space);
 SampleType CMMGetChannelTypeFromSpace(CMPixelLayout space);
 bool CMMColorSpacesMatch(CMPixelLayout space, CMMColorSpaceType type);
+
+// The pixel size in bits, or 0 for a layout that is not served.
+int32_t LayoutBits(CMPixelLayout space);
 
 // These three never throw: they answer 0 for a layout that has nothing but colour samples.
 int32_t CMMGetAlphaSizeFromSpace(CMPixelLayout space);  // in bits

@@ -17,6 +17,7 @@
 #include "cmm/pixels/workers/slices.h"
 #include "cmm/pixels/workers/worker_pool.h"
 #include "platform/base/immortal.h"
+#include "platform/memory/pixel_rows.h"
 
 namespace lumivane::cmm {
 namespace {
@@ -43,7 +44,7 @@ class TrialPixel {
   }
 
   void Take(const void* pixel) {
-    std::memcpy(bytes_.data(), pixel, bitmap_.pixelSize / kBitsPerByte);
+    std::memcpy(bytes_.data(), pixel, RowLength(bitmap_, LayoutBits(bitmap_.space)));
   }
   CMBitmap* Bitmap() { return &bitmap_; }
 
@@ -56,21 +57,23 @@ class TrialPixel {
 
 // Both try a job on a copy of its first item, so that one that cannot run fails before any slice
 // has written.
-CMMErr Preflight(CMMBitmapParams job) {
+bool PreflightOK(CMMBitmapParams job, CMMErr& status) {
   TrialPixel source(*job.source);
   TrialPixel destination(*job.destination);
   source.Take(job.source->image);
   job.source = source.Bitmap();
   job.destination = destination.Bitmap();
   job.notifier = nullptr;
-  return CMMProcessBitmap(&job);
+  status = CMMProcessBitmap(&job);
+  return status == kCMSuccess;
 }
 
-CMMErr Preflight(CMMColorParams job) {
+bool PreflightOK(CMMColorParams job, CMMErr& status) {
   CMColor color = *job.colors;
   job.colors = &color;
   job.count = 1;
-  return CMMProcessColors(&job);
+  status = CMMProcessColors(&job);
+  return status == kCMSuccess;
 }
 
 // Whether one slice would write where another has yet to read.
@@ -79,7 +82,7 @@ bool SlicesWouldCollide(const CMMBitmapParams& job) {
   return overlap == Overlap::kTrailing || overlap == Overlap::kTangled;
 }
 
-CMMErr ActivateTasks(CMMMPData& pool, const CMMBitmapParams& job) {
+CMMErr ActivateTask(CMMMPData& pool, const CMMBitmapParams& job) {
   const uint32_t tasks = GetNofTasksNeeded(*job.source, pool.MostTasks());
   std::atomic<bool> abandoned = false;
 
@@ -106,19 +109,19 @@ CMMErr ActivateTasks(CMMMPData& pool, const CMMBitmapParams& job) {
 }
 
 CMMErr ProcessBitmap(CMMMPData& pool, CMMBitmapParams job) {
-  Check(Preflight(job));
+  if (CMMErr trial = kCMSuccess; !PreflightOK(job, trial)) return trial;
   CMBitmap source = *job.source;
   const auto copy = SlicesWouldCollide(job) || NeedsSourceCopy(job) ? Duplicate(source) : nullptr;
   job.source = &source;
 
   Trace("CMMMPManager::ProcessBitmap BEGIN\n");
-  const CMMErr status = Guarded([&] { return ActivateTasks(pool, job); });
+  const CMMErr status = Guarded([&] { return ActivateTask(pool, job); });
   Trace("CMMMPManager::ProcessBitmap END\n");
   return status;
 }
 
 CMMErr ProcessColors(CMMMPData& pool, const CMMColorParams& job) {
-  Check(Preflight(job));
+  if (CMMErr trial = kCMSuccess; !PreflightOK(job, trial)) return trial;
   const uint32_t tasks = pool.MostTasks();
   return pool.Run(tasks, [&](uint32_t task) {
     CMMColorParams slice = DivideAndConquer(job, task, tasks);
@@ -129,7 +132,7 @@ CMMErr ProcessColors(CMMMPData& pool, const CMMColorParams& job) {
 }  // namespace
 
 CMMMPManager::~CMMMPManager() {
-  const CMMMPData* pool = pool_;
+  const CMMMPData* pool = mMPTaskData;
   if (pool != nullptr && !pool->IsOrphaned()) delete pool;
 }
 
@@ -165,11 +168,11 @@ uint32_t CMMMPManager::GetNofCPUs() {
 
 CMMMPData* CMMMPManager::Ready(uint32_t items, std::optional<PoolLock>& lock) {
   if (items <= kMostForOneThread || GetNofCPUs() < 2) return nullptr;
-  if (pool_ == nullptr && items < kFewestForNewPool) return nullptr;
+  if (mMPTaskData == nullptr && items < kFewestForNewPool) return nullptr;
 
   if (lock.emplace().Granted()) {
-    if (pool_ == nullptr || pool_.load()->IsOrphaned()) InitializeMPTaskData();
-    if (pool_ != nullptr) return pool_;
+    if (mMPTaskData == nullptr || mMPTaskData.load()->IsOrphaned()) InitializeMPTaskData();
+    if (mMPTaskData != nullptr) return mMPTaskData;
   }
   lock.reset();
   return nullptr;
@@ -178,7 +181,7 @@ CMMMPData* CMMMPManager::Ready(uint32_t items, std::optional<PoolLock>& lock) {
 // Without memory or threads there is no pool, and jobs run on their callers' threads.
 void CMMMPManager::InitializeMPTaskData() {
   auto pool = GuardedValue([&] { return std::make_unique<CMMMPData>(GetNofCPUs() - 1); });
-  pool_ = pool != nullptr && pool->MostTasks() > 1 ? pool.release() : nullptr;
+  mMPTaskData = pool != nullptr && pool->MostTasks() > 1 ? pool.release() : nullptr;
 }
 
 CMMMPManager& GetMPManager() {

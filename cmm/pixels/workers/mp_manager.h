@@ -35,7 +35,7 @@ class CMMMPManager {
   void InitializeMPTaskData();
 
   std::atomic<uint32_t> nofCPUs_ = 0;
-  std::atomic<CMMMPData*> pool_ = nullptr;  // owned; changes only under the lock
+  std::atomic<CMMMPData*> mMPTaskData = nullptr;  // owned; changes only under the lock
 };
 
 // The process's one manager. It starts no thread until a job is large enough.

@@ -6,28 +6,26 @@
 
 namespace lumivane::cmm {
 
-// A counting semaphore that starts at 0. What a thread did before it posted is visible to the one
-// that takes the post.
-class Semaphore {
- public:
-  void Post() {
-    {
-      const std::lock_guard lock(mutex_);
-      ++count_;
-    }
-    posted_.notify_one();
-  }
-
-  void Wait() {
-    std::unique_lock lock(mutex_);
-    posted_.wait(lock, [this] { return count_ != 0; });
-    --count_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable posted_;
-  uint32_t count_ = 0;
+// A counting semaphore. What a thread did before it posted is visible to the one that takes the
+// post.
+struct t_pthreadSemaphore {
+  std::mutex mutex;
+  std::condition_variable posted;
+  uint32_t count = 0;
 };
+
+inline void pthreadSemaphorePost(t_pthreadSemaphore& semaphore) {
+  {
+    const std::lock_guard lock(semaphore.mutex);
+    ++semaphore.count;
+  }
+  semaphore.posted.notify_one();
+}
+
+inline void pthreadSemaphoreWait(t_pthreadSemaphore& semaphore) {
+  std::unique_lock lock(semaphore.mutex);
+  semaphore.posted.wait(lock, [&] { return semaphore.count != 0; });
+  --semaphore.count;
+}
 
 }  // namespace lumivane::cmm

@@ -1,9 +1,8 @@
 #include "cmm/pixels/workers/slices.h"
 
 #include <algorithm>
-#include <cstddef>
 
-#include "cmm/pixels/layouts/space_codes.h"
+#include "platform/memory/pixel_rows.h"
 
 namespace lumivane::cmm {
 namespace {
@@ -24,15 +23,11 @@ Share ShareOf(uint32_t items, uint32_t task, uint32_t tasks) {
 }  // namespace
 
 CMBitmap DivideAndConquer(const CMBitmap& bitmap, uint32_t task, uint32_t tasks) {
-  CMBitmap slice = bitmap;
   const bool byRows = bitmap.height > 1;
-  int32_t& extent = byRows ? slice.height : slice.width;
-  const ptrdiff_t step = byRows ? bitmap.rowBytes : bitmap.pixelSize / kBitsPerByte;
-
-  const Share share = ShareOf(extent, task, tasks);
-  extent = static_cast<int32_t>(share.count);
-  slice.image = static_cast<uint8_t*>(bitmap.image) + step * static_cast<ptrdiff_t>(share.first);
-  return slice;
+  const Share share = ShareOf(byRows ? bitmap.height : bitmap.width, task, tasks);
+  const auto first = static_cast<int32_t>(share.first);
+  const auto count = static_cast<int32_t>(share.count);
+  return byRows ? RowsOf(bitmap, first, count) : ColumnsOf(bitmap, first, count);
 }
 
 CMMColorParams DivideAndConquer(const CMMColorParams& job, uint32_t task, uint32_t tasks) {

@@ -16,7 +16,7 @@ CMMMPData::CMMMPData(uint32_t workers) : slots_(workers + 1), process_(getpid())
 
 CMMMPData::~CMMMPData() {
   for (uint32_t index = 1; index <= workers_; ++index) {
-    slots_[index].start.Post();
+    pthreadSemaphorePost(slots_[index].start);
     slots_[index].thread.join();
   }
 }
@@ -28,11 +28,11 @@ CMMErr CMMMPData::RunTasks(uint32_t tasks, const TaskFunction& task) {
   // there, and nobody will do the workers' tasks for it.
   if (IsOrphaned()) return kCMCancelled;
   task_ = &task;
-  for (uint32_t index = 1; index < tasks; ++index) slots_[index].start.Post();
+  for (uint32_t index = 1; index < tasks; ++index) pthreadSemaphorePost(slots_[index].start);
   RunTask(0);
   if (IsOrphaned()) return kCMCancelled;
 
-  for (uint32_t index = 1; index < tasks; ++index) done_.Wait();
+  for (uint32_t index = 1; index < tasks; ++index) pthreadSemaphoreWait(done_);
   task_ = nullptr;
   return GetStatus(tasks);
 }
@@ -43,10 +43,10 @@ void CMMMPData::RunTask(uint32_t index) {
 
 void CMMMPData::CMMConvTask(uint32_t index) {
   while (true) {
-    slots_[index].start.Wait();
+    pthreadSemaphoreWait(slots_[index].start);
     if (task_ == nullptr) return;
     RunTask(index);
-    done_.Post();
+    pthreadSemaphorePost(done_);
   }
 }
 

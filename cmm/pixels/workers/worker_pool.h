@@ -41,7 +41,7 @@ class CMMMPData {
   using TaskFunction = std::function<CMMErr(uint32_t)>;
 
   struct CMMTaskParams {
-    Semaphore start;
+    t_pthreadSemaphore start;
     std::thread thread;
     CMMErr status = kCMSuccess;
   };
@@ -55,7 +55,7 @@ class CMMMPData {
   uint32_t workers_ = 0;
   pid_t process_;
   const TaskFunction* task_ = nullptr;  // a worker that is started without one ends
-  Semaphore done_;
+  t_pthreadSemaphore done_;
 };
 
 }  // namespace lumivane::cmm
