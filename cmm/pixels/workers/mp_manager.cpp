@@ -55,9 +55,18 @@ class TrialPixel {
   CMBitmap bitmap_;
 };
 
+// Whether one slice would write where another has yet to read.
+bool SlicesWouldCollide(const CMMBitmapParams& job) {
+  const Overlap overlap = FindOverlap(*job.source, *job.destination);
+  return overlap == Overlap::kTrailing || overlap == Overlap::kTangled;
+}
+
 // Both try a job on a copy of its first item, so that one that cannot run fails before any slice
-// has written.
+// has written. False without a failure leaves the job to the calling thread.
 bool PreflightOK(CMMBitmapParams job, CMMErr& status) {
+  // A picture that shrinks where it lies needs no copy as long as one thread converts it.
+  if (job.source->pixelSize > job.destination->pixelSize && SlicesWouldCollide(job)) return false;
+
   TrialPixel source(*job.source);
   TrialPixel destination(*job.destination);
   source.Take(job.source->image);
@@ -74,12 +83,6 @@ bool PreflightOK(CMMColorParams job, CMMErr& status) {
   job.count = 1;
   status = CMMProcessColors(&job);
   return status == kCMSuccess;
-}
-
-// Whether one slice would write where another has yet to read.
-bool SlicesWouldCollide(const CMMBitmapParams& job) {
-  const Overlap overlap = FindOverlap(*job.source, *job.destination);
-  return overlap == Overlap::kTrailing || overlap == Overlap::kTangled;
 }
 
 CMMErr ActivateTask(CMMMPData& pool, const CMMBitmapParams& job) {
@@ -109,7 +112,6 @@ CMMErr ActivateTask(CMMMPData& pool, const CMMBitmapParams& job) {
 }
 
 CMMErr ProcessBitmap(CMMMPData& pool, CMMBitmapParams job) {
-  if (CMMErr trial = kCMSuccess; !PreflightOK(job, trial)) return trial;
   CMBitmap source = *job.source;
   const auto copy = SlicesWouldCollide(job) || NeedsSourceCopy(job) ? Duplicate(source) : nullptr;
   job.source = &source;
@@ -121,7 +123,6 @@ CMMErr ProcessBitmap(CMMMPData& pool, CMMBitmapParams job) {
 }
 
 CMMErr ProcessColors(CMMMPData& pool, const CMMColorParams& job) {
-  if (CMMErr trial = kCMSuccess; !PreflightOK(job, trial)) return trial;
   const uint32_t tasks = pool.MostTasks();
   return pool.Run(tasks, [&](uint32_t task) {
     CMMColorParams slice = DivideAndConquer(job, task, tasks);
@@ -136,26 +137,25 @@ CMMMPManager::~CMMMPManager() {
   if (pool != nullptr && !pool->IsOrphaned()) delete pool;
 }
 
+CMMErr CMMMPManager::Dispatch(auto& job, uint32_t items, auto inSlices, auto whole) {
+  std::optional<PoolLock> lock;
+  CMMErr trial = kCMSuccess;
+  CMMMPData* pool = Ready(items, lock);
+  if (pool != nullptr && PreflightOK(job, trial)) return inSlices(*pool, job);
+  lock.reset();
+  return trial != kCMSuccess ? trial : whole(&job);
+}
+
 CMMErr CMMMPManager::Run(CMMBitmapParams& job) noexcept {
   return Guarded([&] {
     Require(job.source != nullptr && job.destination != nullptr, kCMUnsupportedLayout);
-    const uint32_t pixels = CountPixels(*job.source, *job.destination);
-    // A picture that shrinks where it lies needs no copy as long as one thread converts it.
-    const bool shrinks =
-        job.source->pixelSize > job.destination->pixelSize && SlicesWouldCollide(job);
-
-    std::optional<PoolLock> lock;
-    CMMMPData* pool = shrinks ? nullptr : Ready(pixels, lock);
-    return pool != nullptr ? ProcessBitmap(*pool, job) : CMMProcessBitmap(&job);
+    return Dispatch(job, CountPixels(*job.source, *job.destination), ProcessBitmap,
+                    CMMProcessBitmap);
   });
 }
 
 CMMErr CMMMPManager::Run(CMMColorParams& job) noexcept {
-  return Guarded([&] {
-    std::optional<PoolLock> lock;
-    CMMMPData* pool = Ready(job.count, lock);
-    return pool != nullptr ? ProcessColors(*pool, job) : CMMProcessColors(&job);
-  });
+  return Guarded([&] { return Dispatch(job, job.count, ProcessColors, CMMProcessColors); });
 }
 
 uint32_t CMMMPManager::GetNofCPUs() {
@@ -170,12 +170,9 @@ CMMMPData* CMMMPManager::Ready(uint32_t items, std::optional<PoolLock>& lock) {
   if (items <= kMostForOneThread || GetNofCPUs() < 2) return nullptr;
   if (mMPTaskData == nullptr && items < kFewestForNewPool) return nullptr;
 
-  if (lock.emplace().Granted()) {
-    if (mMPTaskData == nullptr || mMPTaskData.load()->IsOrphaned()) InitializeMPTaskData();
-    if (mMPTaskData != nullptr) return mMPTaskData;
-  }
-  lock.reset();
-  return nullptr;
+  if (!lock.emplace().Granted()) return nullptr;
+  if (mMPTaskData == nullptr || mMPTaskData.load()->IsOrphaned()) InitializeMPTaskData();
+  return mMPTaskData;
 }
 
 // Without memory or threads there is no pool, and jobs run on their callers' threads.

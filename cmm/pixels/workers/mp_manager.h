@@ -30,6 +30,8 @@ class CMMMPManager {
   uint32_t GetNofCPUs();
 
  private:
+  // Runs the job `inSlices` if it can have the pool and be cut up, and otherwise `whole`.
+  CMMErr Dispatch(auto& job, uint32_t items, auto inSlices, auto whole);
   // The pool, if a job of so many items is to use it. It is the caller's while `lock` lives.
   CMMMPData* Ready(uint32_t items, std::optional<PoolLock>& lock);
   void InitializeMPTaskData();
