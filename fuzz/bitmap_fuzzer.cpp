@@ -57,10 +57,10 @@ class Picture {
     const int32_t needed = AcceptedPixelSize(layout).value_or(1);
     const int32_t pixelSize =
         choices.Below(4) == 1 ? static_cast<int32_t>(choices.Below(130)) : needed;
-    rowSize_ = (width * pixelSize + 7) / 8;
+    rowSize_ = std::max((width * pixelSize + 7) / 8, 1);
     const int32_t rowBytes =
         std::max<int32_t>(rowSize_ + static_cast<int8_t>(choices.Byte()) / 8, 0);
-    bytes_.resize(std::max(rowBytes * (height - 1) + rowSize_, 1));
+    bytes_.resize(rowBytes * (height - 1) + rowSize_);
     bitmap_ = {bytes_.data(), width, height, rowBytes, pixelSize, layout, 0, 0};
     if (choices.Flag()) bitmap_.rowBytes = -rowBytes;
     PlaceIn(bytes_, 0);
@@ -70,7 +70,7 @@ class Picture {
   CMBitmap* Descriptor() { return &bitmap_; }
 
   void PlaceIn(Bytes& buffer, size_t offset) {
-    bitmap_.image = &buffer[offset + (bitmap_.rowBytes < 0 ? Size() - std::max(rowSize_, 1) : 0)];
+    bitmap_.image = &buffer[offset + (bitmap_.rowBytes < 0 ? Size() - rowSize_ : 0)];
   }
 
   void Paint(Choices& choices) {

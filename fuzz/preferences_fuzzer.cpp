@@ -12,9 +12,11 @@ CMCallbackStatus VisitDevice(DeviceRecord* device, void*) {
   CMGetDeviceDefaultProfileID(device->deviceClass, device->deviceID, &number);
   CMGetDeviceProfile(device->deviceClass, device->deviceID, number, &location);
   if (CMGetDeviceProfiles(device->deviceClass, device->deviceID, &number, nullptr) == kCMSuccess) {
-    Bytes list(std::max<size_t>(number, sizeof(DeviceProfileList)));
-    CMGetDeviceProfiles(device->deviceClass, device->deviceID, &number,
-                        reinterpret_cast<DeviceProfileList*>(list.data()));
+    Bytes bytes(std::max<size_t>(number, sizeof(DeviceProfileList)));
+    auto* list = reinterpret_cast<DeviceProfileList*>(bytes.data());
+    CMGetDeviceProfiles(device->deviceClass, device->deviceID, &number, list);
+    for (const DeviceProfileEntry& entry : std::span(+list->entries, list->count))
+      PXRelease(entry.names);
   }
   return kCMSuccess;
 }
