@@ -30,7 +30,9 @@ CMMConvLut::CMMConvLut(uint32_t channel, CMMRef<CMMTable> table, CMMFloatLutInfo
       channel_(channel),
       table_(std::move(table)),
       floatInfo_(std::move(floatInfo)),
-      overshoots_(table_ && LeavesRange(Curve().entries)) {}
+      overshoots_(table_ && LeavesRange(Curve().entries)) {
+  if (floatInfo_.kind == CMMFloatLutKind::kParametric) power_.emplace(floatInfo_.gamma);
+}
 
 CMMConvLut::CMMConvLut(const CMMConvLut& source, CMMConvNode* previous)
     : CMMConvLut(source.channel_, source.table_, source.floatInfo_, previous) {}

@@ -1,6 +1,9 @@
 // The nodes that run a tone curve over one channel.
 #pragma once
 
+#include <optional>
+
+#include "cmm/conversion/curves/float_power.h"
 #include "cmm/core/runtime/conv_node.h"
 #include "cmm/core/tags/float_lut_info.h"
 
@@ -67,6 +70,7 @@ class CMMConvLut : public CMMConvNode {
   uint32_t channel_;
   CMMRef<CMMTable> table_;
   CMMFloatLutInfo floatInfo_;
+  std::optional<FloatPower> power_;  // for a parametric curve
   bool overshoots_;
   bool dropped_ = false;
 };

@@ -17,44 +17,41 @@ float Interpolate(const float* samples, float x) {
          (position - static_cast<float>(index)) * (samples[index + 1] - samples[index]);
 }
 
-// (ax + b)^g. Where the segment begins, rounding can push the base below 0: that gives 0, as in the
-// curve's table, and not NaN.
-double PowerSegment(const CMMFloatLutInfo& curve, float x) {
-  const double base = double{curve.a} * x + curve.b;
-  const double power = std::pow(base, double{curve.gamma});
-  return base < 0 && std::isnan(power) ? 0 : power;
-}
-
 }  // namespace
 
-void CMMConvLut::ConvertFloat(CMMFloatBits& buffer, uint32_t stride, uint32_t count) const {
+[[gnu::flatten]] void CMMConvLut::ConvertFloat(CMMFloatBits& buffer, uint32_t stride,
+                                               uint32_t count) const {
   const CMMFloatLutInfo& curve = floatInfo_;
   const auto apply = [&](auto function) {
     MapChannel(buffer, channel_, stride, count, [&](float sample) {
-      static constexpr float kSigns[] = {
-          1, -1};  // looked up, since a branch would often be mispredicted
-      return kSigns[sample < 0] * static_cast<float>(function(std::abs(sample)));
+      // Looked up, since a branch would often be mispredicted.
+      static constexpr float kSigns[] = {1, -1};
+      return kSigns[sample < 0] * function(std::abs(sample));
     });
   };
 
-  if (curve.kind == CMMFloatLutKind::kSampled) {
+  if (!power_) {
     if (!curve.floatTable) return;
     apply([samples = curve.floatTable->Float32Data()](float x) { return Interpolate(samples, x); });
     return;
   }
+  const FloatPower& power = *power_;
+  // Where the power segment begins, rounding can push this below 0. That gives 0, as in the curve's
+  // table, and not NaN.
+  const auto base = [a = double{curve.a}, b = double{curve.b}](float x) { return a * x + b; };
   const float cutOff = -curve.b / curve.a;
   switch (curve.functionType) {
     case kPowerFunction:
-      return apply([&](float x) { return std::pow(double{x}, double{curve.gamma}); });
+      return apply([&](float x) { return power.Of(x); });
     case kCutOffFunction:
-      return apply([&](float x) { return x >= cutOff ? PowerSegment(curve, x) : 0; });
+      return apply([&](float x) { return x >= cutOff ? power.Of(base(x)) : 0; });
     case kRaisedCutOffFunction:
-      return apply([&](float x) { return (x >= cutOff ? PowerSegment(curve, x) : 0) + curve.c; });
+      return apply([&](float x) { return x >= cutOff ? power.Of(base(x), curve.c) : curve.c; });
     case kLinearToeFunction:
-      return apply([&](float x) { return x >= curve.d ? PowerSegment(curve, x) : curve.c * x; });
+      return apply([&](float x) { return x >= curve.d ? power.Of(base(x)) : curve.c * x; });
     case kRaisedLinearToeFunction:
       return apply([&](float x) {
-        return x >= curve.d ? PowerSegment(curve, x) + curve.e : curve.c * x + curve.f;
+        return x >= curve.d ? power.Of(base(x), curve.e) : curve.c * x + curve.f;
       });
     default:
       return;

@@ -18,6 +18,10 @@ std::array<const CMMCurveBlock*, kMatrixChannels> Blocks(const CMMConvRGBToRGB::
   return {&curves[0]->Curve(), &curves[1]->Curve(), &curves[2]->Curve()};
 }
 
+std::array<const int32_t*, kMatrixChannels> Words(const CMMConvRGBToRGB::Curves& curves) {
+  return {curves[0]->CurveWords(), curves[1]->CurveWords(), curves[2]->CurveWords()};
+}
+
 }  // namespace
 
 CMMConvRGBToRGB::CMMConvRGBToRGB(CMMMemMgr& memory, const Curves& inputs, CMMConvMatrix& matrix,
@@ -69,22 +73,20 @@ void CMMConvRGBToRGB::Convert8BitMtxOnlyWithLookup(CMM8Bits& buffer, uint32_t co
   }
 }
 
-template <class Buffer>
-[[gnu::flatten]] void CMMConvRGBToRGB::ConvertFixed(Buffer& buffer, uint32_t stride,
-                                                    uint32_t count) const {
-  const std::array in = {inputs_[0]->CurveWords(), inputs_[1]->CurveWords(),
-                         inputs_[2]->CurveWords()};
-  const std::array out = {outputs_[0]->CurveWords(), outputs_[1]->CurveWords(),
-                          outputs_[2]->CurveWords()};
+// What the sub-nodes would do one after the other, in a single pass.
+[[gnu::flatten]] void CMMConvRGBToRGB::Convert(CMMMinBits& buffer, CMMRuntimeInfo*, uint32_t stride,
+                                               uint32_t count) const {
+  const auto in = Words(inputs_);
+  const auto out = Words(outputs_);
   const auto rows = matrix_->Matrix().matrix.fixed;
   int32_t* const end = buffer.words + size_t{count} * stride;
   for (int32_t* entry = buffer.words; entry != end; entry += stride) {
     const auto input = [&](uint32_t channel) {
-      return CurveAt<Buffer>(in[channel], TableInput<Buffer>(entry[channel]));
+      return CurveAt<CMMMinBits>(in[channel], TableInput<CMMMinBits>(entry[channel]));
     };
     const FixedColor linear = {input(0), input(1), input(2)};
     const auto output = [&](uint32_t channel) {
-      return CurveAt<Buffer>(out[channel], Clip<Buffer>(ApplyRow(rows[channel], linear)));
+      return CurveAt<CMMMinBits>(out[channel], Clip<CMMMinBits>(ApplyRow(rows[channel], linear)));
     };
     entry[0] = output(0);
     entry[1] = output(1);
@@ -92,14 +94,21 @@ template <class Buffer>
   }
 }
 
-void CMMConvRGBToRGB::Convert(CMMMinBits& buffer, CMMRuntimeInfo*, uint32_t stride,
-                              uint32_t count) const {
-  ConvertFixed(buffer, stride, count);
-}
-
-void CMMConvRGBToRGB::Convert(CMMMaxBits& buffer, CMMRuntimeInfo*, uint32_t stride,
-                              uint32_t count) const {
-  ConvertFixed(buffer, stride, count);
+// Here an entry's way through a single pass would be too long to overlap with its neighbours'.
+[[gnu::flatten]] void CMMConvRGBToRGB::Convert(CMMMaxBits& buffer, CMMRuntimeInfo* runtime,
+                                               uint32_t stride, uint32_t count) const {
+  const auto applyCurves = [&](const Curves& curves, auto confine) {
+    const auto words = Words(curves);
+    int32_t* const end = buffer.words + size_t{count} * stride;
+    for (int32_t* entry = buffer.words; entry != end; entry += stride) {
+      entry[0] = CurveAt<CMMMaxBits>(words[0], confine(entry[0]));
+      entry[1] = CurveAt<CMMMaxBits>(words[1], confine(entry[1]));
+      entry[2] = CurveAt<CMMMaxBits>(words[2], confine(entry[2]));
+    }
+  };
+  applyCurves(inputs_, [](int32_t sample) { return TableInput<CMMMaxBits>(sample); });
+  matrix_->Convert(buffer, runtime, stride, count);
+  applyCurves(outputs_, [](uint32_t clipped) { return clipped; });
 }
 
 void CMMConvRGBToRGB::Convert(CMMFloatBits& buffer, CMMRuntimeInfo* runtime, uint32_t stride,

@@ -40,9 +40,6 @@ class CMMConvRGBToRGB final : public CMMConvNode {
  private:
   const CMMConvNode* FirstSubNode() const { return inputs_[0]; }
   void Convert8BitMtxOnlyWithLookup(CMM8Bits& buffer, uint32_t count) const;
-  // What the sub-nodes would do one after the other, in a single pass.
-  template <class Buffer>
-  void ConvertFixed(Buffer& buffer, uint32_t stride, uint32_t count) const;
 
   // Owned, and linked to each other in this order.
   Curves inputs_;

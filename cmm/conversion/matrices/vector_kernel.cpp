@@ -6,7 +6,9 @@
 
 #include <cmath>
 
+#include "cmm/conversion/batches.h"
 #include "cmm/conversion/matrices/fixed_point.h"
+#include "platform/base/bytes.h"
 
 namespace lumivane::cmm {
 namespace {
@@ -50,17 +52,30 @@ void vCMMVectorConvert8BitRGBToRGB(const VectorTables& tables, uint32_t* entries
   const auto share = [&](uint32_t channel, uint8_t byte) {
     return _mm_load_ps(tables.shares[channel][byte].lanes.data());
   };
-  for (; count > 0; --count, entries += CMM8Bits::kStride) {
-    auto* pixel = reinterpret_cast<uint8_t*>(entries);
+  // The upper half of each lane is a Min sample.
+  struct Sums {
+    uint16_t Sample(size_t lane) const {
+      const auto* bytes = reinterpret_cast<const uint8_t*>(&lanes);
+      return Load<uint16_t>(bytes + lane * sizeof(uint32_t) + sizeof(uint16_t));
+    }
+    __m128i lanes;
+  };
+
+  const auto mix = [&](const uint32_t* entry, Sums& sums) {
+    const auto* pixel = reinterpret_cast<const uint8_t*>(entry);
     const __m128 sum =
         _mm_add_ps(_mm_add_ps(share(0, pixel[0]), share(1, pixel[1])), share(2, pixel[2]));
     const __m128i whole =
         _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(sum, _mm_setzero_ps()), _mm_set1_ps(kFullSum)));
-    const __m128i rounded = _mm_add_epi32(whole, _mm_set1_epi32(kFixedOne / 2));
-    pixel[0] = minToByte[_mm_extract_epi16(rounded, 1)];
-    pixel[1] = minToByte[_mm_extract_epi16(rounded, 3)];
-    pixel[2] = minToByte[_mm_extract_epi16(rounded, 5)];
-  }
+    sums.lanes = _mm_add_epi32(whole, _mm_set1_epi32(kFixedOne / 2));
+  };
+  const auto lookUp = [&](const Sums& sums, uint32_t* entry) {
+    auto* pixel = reinterpret_cast<uint8_t*>(entry);
+    pixel[0] = minToByte[sums.Sample(0)];
+    pixel[1] = minToByte[sums.Sample(1)];
+    pixel[2] = minToByte[sums.Sample(2)];
+  };
+  ConvertInBatches<Sums>(entries, CMM8Bits::kStride, count, mix, lookUp);
 }
 
 #else

@@ -1,14 +1,16 @@
 // The table node proper: one loop over a chunk, around any interpolator.
 #pragma once
 
+#include "cmm/conversion/batches.h"
 #include "cmm/conversion/tables/clut_node.h"
 #include "cmm/conversion/tables/formats.h"
 #include "cmm/conversion/tables/grid.h"
 
 namespace lumivane::cmm {
 
-// An interpolator names its `Geometry`, says whether it `kReadsProtectionZone`, and converts one
-// entry in place with `Interpolate<Format>(grid, entry)`.
+// An interpolator names its `Geometry` and says whether it `kReadsProtectionZone`. It finds an
+// entry's `Place` in the grid with `Locate<Format>(grid, entry, place)`, and puts the colour there
+// into the entry with `Interpolate<Format>(grid, place, entry)`.
 template <class Interpolator>
 class CMMCLUTConv final : public CMMConvCLUTBase {
  public:
@@ -33,6 +35,7 @@ class CMMCLUTConv final : public CMMConvCLUTBase {
 
  private:
   using Geometry = typename Interpolator::Geometry;
+  using Place = typename Interpolator::Place;
 
   template <class Buffer>
   [[gnu::flatten]] void Run(Buffer& buffer, uint32_t stride, uint32_t count) const {
@@ -43,10 +46,15 @@ class CMMCLUTConv final : public CMMConvCLUTBase {
     if (Table().points == 0) return;
     // A local, which the compiler knows that no store to the buffer can change.
     const Geometry grid(Table());
-    auto* const end = buffer.words + size_t{count} * stride;
-    for (auto* entry = buffer.words; entry != end; entry += stride) {
-      Interpolator::template Interpolate<CLUTFormat<Buffer>>(grid, entry);
-    }
+    using Format = CLUTFormat<Buffer>;
+    ConvertInBatches<Place>(
+        buffer.words, stride, count,
+        [&](const auto* entry, Place& place) {
+          Interpolator::template Locate<Format>(grid, entry, place);
+        },
+        [&](const Place& place, auto* entry) {
+          Interpolator::template Interpolate<Format>(grid, place, entry);
+        });
   }
 };
 

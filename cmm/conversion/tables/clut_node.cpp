@@ -23,6 +23,7 @@ class NodeMaker {
 
   template <template <class> class Interpolator, class Dimensions>
   CMMConvCLUTBase* MakeForOutputs() const {
+    if (clut_.outputs == 1) return Make<Interpolator<CMMCLUT1Output<Dimensions>>>();
     if (clut_.outputs == 3) return Make<Interpolator<CMMCLUT3Output<Dimensions>>>();
     if (clut_.outputs == 4) return Make<Interpolator<CMMCLUT4Output<Dimensions>>>();
     return Make<Interpolator<CMMCLUTMOutput<Dimensions>>>();
@@ -45,6 +46,7 @@ CMMConvCLUTBase* MakeCLUTConv(CLUT clut, CMMColorSpaceType source, bool compacte
       source == (inputs == 3 ? kCMSpaceRGB : kCMSpaceCMYK) && clut.points > inputs;
   const NodeMaker maker(std::move(clut), memory, previous);
 
+  if (inputs == 1) return maker.MakeForOutputs<CMMNDimLinear, CMMCLUT1D>();
   if (inputs == 3) {
     if (!simplices) return maker.MakeForOutputs<CMMTrilinear, CMMCLUT3D>();
     if (compactOutputs == 3) return maker.Make<CMMTetra3Out17Grid>();

@@ -2,6 +2,7 @@
 // how values are blended, and how a 16-bit value of the table becomes a sample.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "cmm/conversion/table_input.h"
@@ -12,7 +13,7 @@ namespace lumivane::cmm {
 
 // A sample's place along one input.
 struct GridPosition {
-  uint32_t index;
+  size_t index;
   uint32_t fraction;  // of the way to the next grid point
 };
 
@@ -26,9 +27,9 @@ struct FixedFormat {
   // `cells` is one less than the grid's points. 1.0 lies on the last point, with fraction 0.
   static GridPosition Locate(Word sample, uint32_t cells) {
     constexpr int kSpareBits = Buffer::kBits - FractionBits;
-    const uint32_t position =
-        (cells * TableInput<Buffer>(sample) + (1U << kSpareBits) / 2) >> kSpareBits;
-    return {position / kStep, position % kStep};
+    const size_t position =
+        (size_t{cells} * TableInput<Buffer>(sample) + (1U << kSpareBits) / 2) >> kSpareBits;
+    return {position / kStep, static_cast<uint32_t>(position % kStep)};
   }
 
   static uint32_t NearestIndex(Word sample, uint32_t cells) {
@@ -58,7 +59,7 @@ template <>
 struct CLUTFormat<CMMMaxBits> : FixedFormat<CMMMaxBits, 15> {
   // Repeats the value's high bits below it, so that 65535 gives exactly 1.0.
   static Word FromValue(uint32_t value) {
-    return static_cast<Word>(((value << 9) + (value >> 7) + 1) >> 1);
+    return static_cast<Word>((value << 8) + ((value + 0x80) >> 8));
   }
 
   static constexpr uint32_t kSumBias = kHalfStep;

@@ -83,10 +83,13 @@ class Grid {
   PerInput<uint32_t> offsets_;
 };
 
+using CMMCLUT1D = Grid<1>;
 using CMMCLUT3D = Grid<3>;
 using CMMCLUT4D = Grid<4>;
 using CMMCLUTnD = Grid<kAnyCount>;
 
+template <class Dimensions>
+using CMMCLUT1Output = Grid<Dimensions::kInputs, 1>;
 template <class Dimensions>
 using CMMCLUT3Output = Grid<Dimensions::kInputs, 3>;
 template <class Dimensions>

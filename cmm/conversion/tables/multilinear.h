@@ -13,22 +13,30 @@ class Multilinear {
   // Nothing is read across a fraction of 0, and that is the fraction of an input of 1.0.
   static constexpr bool kReadsProtectionZone = false;
 
+  using Fractions = typename Grid::template PerInput<uint32_t>;
+  struct Place {
+    const uint16_t* corner;  // the first of its cell
+    Fractions fractions;
+  };
+
   template <class Format>
-  static void Interpolate(const Grid& grid, typename Format::Word* entry) {
-    Fractions fractions{};
-    const uint16_t* corner = grid.Values();
+  static void Locate(const Grid& grid, const typename Format::Word* entry, Place& place) {
+    place.corner = grid.Values();
     grid.ForInputs([&](uint32_t input) {
       const GridPosition position = Format::Locate(entry[input], grid.Cells());
-      corner += position.index * grid.Offset(input);
-      fractions[input] = position.fraction;
+      place.corner += position.index * grid.Offset(input);
+      place.fractions[input] = position.fraction;
     });
+  }
+
+  template <class Format>
+  static void Interpolate(const Grid& grid, const Place& place, typename Format::Word* entry) {
     Color color;
-    InnerInterpolate<Format>(grid, fractions, FirstInput(), corner, color);
+    InnerInterpolate<Format>(grid, place.fractions, FirstInput(), place.corner, color);
     grid.ForOutputs([&](uint32_t output) { entry[output] = Format::FromValue(color[output]); });
   }
 
  private:
-  using Fractions = typename Grid::template PerInput<uint32_t>;
   using Color = typename Grid::template PerOutput<int32_t>;
 
   // With a fixed number of inputs an input's number is a type, so the recursion unfolds into

@@ -6,6 +6,8 @@
 
 #include <bit>
 #include <cstring>
+#include <limits>
+#include <type_traits>
 
 #include "cmm/conversion/tables/formats.h"
 #include "cmm/conversion/tables/grid.h"
@@ -19,13 +21,44 @@ class Simplex {
   // Corners of weight 0 are still read, and for an input of 1.0 they lie beyond the grid.
   static constexpr bool kReadsProtectionZone = true;
 
+  // An input's fraction in the top bits and its offset in the low half: one sort orders both.
+  // Equal fractions may come in either order, since the corner between them has no weight.
+  using Key = std::conditional_t<Grid::kPoints == kCompactGridPoints, uint32_t, uint64_t>;
+  using Keys = std::array<Key, Grid::kInputs>;
+
+  struct Place {
+    const uint16_t* origin;  // the first corner of its cell
+    Keys steps;              // in falling order
+  };
+
   template <class Format>
-  static void Interpolate(const Grid& grid, typename Format::Word* entry) {
-    const Path path = FindPath<Format>(grid, entry);
-    if constexpr (Grid::kOutputs == kAnyCount) {
-      BlendEach<Format>(grid, path, entry);
-    } else {
+  static void Locate(const Grid& grid, const typename Format::Word* entry, Place& place) {
+    Keys keys;
+    size_t origin = 0;
+    grid.ForInputs([&](uint32_t input) {
+      const GridPosition position = Format::Locate(entry[input], grid.Cells());
+      origin += position.index * grid.Offset(input);
+      keys[input] = Key{position.fraction} << kFractionShift<Format> | grid.Offset(input);
+    });
+    Sort(keys);
+
+    place.origin = grid.Values() + origin;
+    grid.ForInputs([&](uint32_t step) { place.steps[step] = keys[step]; });
+    if constexpr (kInputs == 4) {
+      // Such a table is far larger than the nearest cache. Every path has these two corners, and
+      // often another beside each.
+      __builtin_prefetch(place.origin);
+      __builtin_prefetch(place.origin + Diagonal(grid));
+    }
+  }
+
+  template <class Format>
+  static void Interpolate(const Grid& grid, const Place& place, typename Format::Word* entry) {
+    const Path path = FindPath<Format>(grid, place);
+    if constexpr (Grid::kOutputs == 3 || Grid::kOutputs == 4) {
       BlendInPairs<Format>(path, entry);
+    } else {
+      BlendEach<Format>(grid, path, entry);
     }
   }
 
@@ -34,19 +67,19 @@ class Simplex {
   static constexpr uint32_t kCorners = kInputs + 1;
   static constexpr int kHalfBits = 32;
 
+  using KeyOffset = std::conditional_t<sizeof(Key) == sizeof(uint32_t), uint16_t, uint32_t>;
+  template <class Format>
+  static constexpr int kFractionShift = std::numeric_limits<Key>::digits - Format::kFractionBits;
+
   struct Corner {
     const uint16_t* values;
     uint32_t weight;
   };
   using Path = std::array<Corner, kCorners>;
 
-  // An input's fraction in the top bits and its offset in the low half: one sort orders both.
-  // Equal fractions may come in either order, since the corner between them has no weight.
-  using Keys = std::array<uint64_t, kInputs>;
-
   // A maximum alone is a conditional move; with a minimum beside it, compilers make it a branch.
-  static void Order(uint64_t& larger, uint64_t& smaller) {
-    const uint64_t sum = larger + smaller;
+  static void Order(Key& larger, Key& smaller) {
+    const Key sum = larger + smaller;
     larger = larger > smaller ? larger : smaller;
     smaller = sum - larger;
   }
@@ -59,30 +92,25 @@ class Simplex {
     Order(keys[1], keys[2]);
   }
 
-  template <class Format>
-  static Path FindPath(const Grid& grid, const typename Format::Word* entry) {
-    constexpr int kFractionShift = 64 - Format::kFractionBits;
-    Keys keys;
-    uint32_t origin = 0;
+  // From a cell's first corner to its last.
+  static uint32_t Diagonal(const Grid& grid) {
     uint32_t diagonal = 0;
-    grid.ForInputs([&](uint32_t input) {
-      const GridPosition position = Format::Locate(entry[input], grid.Cells());
-      origin += position.index * grid.Offset(input);
-      diagonal += grid.Offset(input);
-      keys[input] = uint64_t{position.fraction} << kFractionShift | grid.Offset(input);
-    });
-    Sort(keys);
+    grid.ForInputs([&](uint32_t input) { diagonal += grid.Offset(input); });
+    return diagonal;
+  }
 
+  template <class Format>
+  static Path FindPath(const Grid& grid, const Place& place) {
     Path path;
-    const uint16_t* corner = grid.Values() + origin;
+    const uint16_t* corner = place.origin;
     uint32_t remaining = Format::kStep;
     grid.ForInputs([&](uint32_t step) {
-      const auto fraction = static_cast<uint32_t>(keys[step] >> kFractionShift);
+      const auto fraction = static_cast<uint32_t>(place.steps[step] >> kFractionShift<Format>);
       path[step] = {corner, remaining - fraction};
-      corner += static_cast<uint32_t>(keys[step]);
+      corner += static_cast<KeyOffset>(place.steps[step]);
       remaining = fraction;
     });
-    path[kInputs] = {grid.Values() + origin + diagonal, remaining};
+    path[kInputs] = {place.origin + Diagonal(grid), remaining};
     return path;
   }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cmm/pixels/codecs/float_data.h"
+#include "cmm/pixels/codecs/four_byte_data.h"
 #include "cmm/pixels/codecs/makers.h"
 #include "cmm/pixels/codecs/premultiplied_data.h"
 #include "cmm/pixels/codecs/run_length.h"
@@ -122,6 +123,8 @@ class CodecChooser {
       return Make(CMM16BitNChanData<Count, Reversed, Swapped>(samples));
     } else if constexpr (std::same_as<Buffer, CMM8Bits> && FitsOneWord(Count, Reversed)) {
       return Make(CMM8BitNoConvData<Count>(samples));
+    } else if constexpr (std::same_as<Buffer, CMMMinBits> && Count == 4 && !Reversed) {
+      return Make(CMM8Bit4ChanData(samples));
     } else {
       return Make(CMM8BitNChanData<Count, Reversed>(samples));
     }

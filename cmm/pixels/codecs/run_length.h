@@ -38,7 +38,7 @@ class CMMEncoderTemplate final : public CMMDataEncoder<Buffer> {
       : CMMDataEncoder<Buffer>(cursor.Left(), entryStride), data_(data), cursor_(cursor) {}
 
   // Takes stretches of differing and of repeated pixels in turn, each in a tight loop of its own.
-  Chunk DoEncode(Buffer& buffer) override {
+  [[gnu::flatten]] Chunk DoEncode(Buffer& buffer) override {
     const auto capacity = static_cast<uint32_t>(kChunkWords / Stride());
     const uint32_t offered = std::min(cursor_.Left(), kLongestRun);
 
@@ -112,7 +112,7 @@ class CMMDecoderTemplate final : public CMMDataDecoder<Buffer> {
   CMMDecoderTemplate(const Data& data, const PixelCursor& cursor, uint32_t entryStride)
       : data_(data), cursor_(cursor), entryStride_(entryStride) {}
 
-  void DoDecode(const Buffer& buffer, Chunk chunk) override {
+  [[gnu::flatten]] void DoDecode(const Buffer& buffer, Chunk chunk) override {
     Reading reading{.entry = buffer.words};
     for (uint32_t left = chunk.pixels; left != 0;) {
       const uint32_t inRow = cursor_.InRow(left);

@@ -42,7 +42,7 @@ void StoreBytes(uint8_t* bytes, uint64_t value) {
 
 // Calls `body` with 0 to Count - 1 in straight-line code, which keeps a pixel in registers.
 template <uint32_t Count, class Body>
-void Unrolled(Body body) {
+[[gnu::always_inline]] inline void Unrolled(Body body) {
 #pragma GCC unroll 8
   for (uint32_t i = 0; i < Count; ++i) body(i);
 }

@@ -29,7 +29,7 @@ constexpr int32_t ToChannel(uint32_t sample) {
   } else if constexpr (Bits == 8) {
     return static_cast<int32_t>(sample * 0x10101 + (sample >> 7));
   } else if constexpr (Bits == 16) {
-    return static_cast<int32_t>(((sample << 9) + (sample >> 7) + 1) >> 1);
+    return static_cast<int32_t>((sample << 8) + ((sample + 0x80) >> 8));
   } else {
     constexpr uint32_t kLargest = kLargestSample<Bits>;
     return static_cast<int32_t>(((uint64_t{sample} << Buffer::kBits) + kLargest / 2) / kLargest);

@@ -1,5 +1,6 @@
 #include "cmm/pixels/copiers/copiers.h"
 
+#include <concepts>
 #include <cstring>
 
 #include "cmm/pixels/layouts/float_layout.h"
@@ -10,8 +11,8 @@
 namespace lumivane::cmm {
 namespace {
 
-// Walks two stores in step; `Move` copies one pixel from a position in one to a position in the
-// other.
+// Walks two stores in step. `Move` copies one pixel from a position in one to a position in the
+// other; given a count as well, if it takes one, it copies so many pixels of a row.
 template <class Move>
 class CopierTemplate final : public CMMCopier {
  public:
@@ -20,16 +21,9 @@ class CopierTemplate final : public CMMCopier {
       : move_(move), to_(destination), from_(source) {}
 
   void Copy(uint32_t pixels) override {
-    // Locals, which no store of a byte can alias.
-    const Move move = move_;
-    const ptrdiff_t toStep = to_.Step();
-    const ptrdiff_t fromStep = from_.Step();
     while (pixels != 0) {
       const uint32_t inRow = to_.InRow(from_.InRow(pixels));
-      ptrdiff_t to = to_.Position();
-      ptrdiff_t from = from_.Position();
-#pragma GCC unroll 4
-      for (uint32_t left = inRow; left != 0; --left, to += toStep, from += fromStep) move(to, from);
+      CopyInRow(to_.Position(), from_.Position(), inRow);
       to_.Advance(inRow);
       from_.Advance(inRow);
       pixels -= inRow;
@@ -37,6 +31,19 @@ class CopierTemplate final : public CMMCopier {
   }
 
  private:
+  void CopyInRow(ptrdiff_t to, ptrdiff_t from, uint32_t pixels) const {
+    if constexpr (std::invocable<Move, ptrdiff_t, ptrdiff_t, uint32_t>) {
+      move_(to, from, pixels);
+    } else {
+      // Locals, which no store of a byte can alias.
+      const Move move = move_;
+      const ptrdiff_t toStep = to_.Step();
+      const ptrdiff_t fromStep = from_.Step();
+#pragma GCC unroll 4
+      for (; pixels != 0; --pixels, to += toStep, from += fromStep) move(to, from);
+    }
+  }
+
   Move move_;
   PixelCursor to_;
   PixelCursor from_;
@@ -76,6 +83,16 @@ struct MoveBytes {
 
   uint8_t* to;
   const uint8_t* from;
+};
+
+struct MoveWholePixels {
+  void operator()(ptrdiff_t toAt, ptrdiff_t fromAt, uint32_t pixels) const {
+    std::memmove(to + toAt, from + fromAt, pixels * pixelBytes);
+  }
+
+  uint8_t* to;
+  const uint8_t* from;
+  size_t pixelBytes;
 };
 
 // A 16-bit sample is `Factor` times the 8-bit one.
@@ -145,6 +162,12 @@ bool HasPlainBytes(const CMBitmap& bitmap) {
   return CMMGetPrecisionFromSpace(bitmap.space) == kPrecision8Bits;
 }
 
+// Whether both have one layout, and no bytes in a pixel beyond those of the layout.
+bool HaveSameTightPixels(const CMBitmap& first, const CMBitmap& second) {
+  const int32_t size = CMMGetPixelSizeFromSpace(first.space);
+  return first.space == second.space && first.pixelSize == size && second.pixelSize == size;
+}
+
 }  // namespace
 
 bool CMMAlphaCopierMaker::HasAlphaChannel(const CMBitmap& bitmap) {
@@ -154,9 +177,17 @@ bool CMMAlphaCopierMaker::HasAlphaChannel(const CMBitmap& bitmap) {
 CMMAlphaCopier* CMMAlphaCopierMaker::MakeAlphaCopier(const CMBitmap& destination,
                                                      const CMBitmap& source) {
   if (!HasAlphaChannel(destination) || !HasAlphaChannel(source)) return nullptr;
+  const CopierBuilder<CMBitmap> builder{storage_, destination, source};
+  // Much faster than picking the alpha out. The colours that come along are written over by the
+  // decoder, or are those that the data copier has put there.
+  if (HaveSameTightPixels(destination, source)) {
+    return builder.Make(MoveWholePixels{static_cast<uint8_t*>(destination.image),
+                                        static_cast<const uint8_t*>(source.image),
+                                        static_cast<size_t>(source.pixelSize / kBitsPerByte)});
+  }
   const Samples to(destination, CMMAlphaByteOffset(destination.space));
   const Samples from(source, CMMAlphaByteOffset(source.space));
-  return CopierBuilder<CMBitmap>{storage_, destination, source}.ForSamples(to, from, 1, false);
+  return builder.ForSamples(to, from, 1, false);
 }
 
 CMMFloatAlphaCopier* CMMAlphaCopierMaker::MakeFloatAlphaCopier(const CMFloatBitmap& destination,
