@@ -1,6 +1,7 @@
 #include <cmath>
 #include <string>
 
+#include "cmm/pixels/codecs/four_byte_data.h"
 #include "cmm/pixels/codecs/scaling.h"
 #include "tests/cmm/pixels/fixtures.h"
 
@@ -201,6 +202,21 @@ TEST(Layouts, ScaleEverySampleOfUpTo10BitsWithoutLoss) {
   ExpectNearestChannelAndSameSample<6, CMMMaxBits>();
   ExpectNearestChannelAndSameSample<8, CMMMaxBits>();
   ExpectNearestChannelAndSameSample<10, CMMMaxBits>();
+}
+
+TEST(Layouts, ScaleFourBytesAtOnceAsOneByOne) {
+  for (int32_t value = 0; value <= CMMMinBits::kOne; ++value) {
+    const std::array<int32_t, 4> channels = {value, CMMMinBits::kOne - value, value * 7 % 4097,
+                                             value * 1000 % 4097};
+    const uint32_t pixel = CMM8Bit4ChanData::Reduce<CMMMinBits>(channels.data());
+    std::array<int32_t, 4> expanded{};
+    CMM8Bit4ChanData::Expand<CMMMinBits>(pixel, expanded.data());
+    for (size_t i = 0; i < channels.size(); ++i) {
+      const uint32_t sample = pixel >> 8 * i & 0xFF;
+      ASSERT_EQ(sample, (ToSample<8, CMMMinBits>(channels[i])));
+      ASSERT_EQ(expanded[i], (ToChannel<8, CMMMinBits>(sample)));
+    }
+  }
 }
 
 TEST(Layouts, GiveTheWorkedValuesBitForBit) {
