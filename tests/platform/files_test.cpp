@@ -202,7 +202,7 @@ TEST(Replacement, TheFilesPermissionDecidesNotTheFolders) {
 TEST(Replacement, AStrangersLinkInASharedFolderIsNotFollowed) {
   const fs::path link = fs::path(SharedTemporaryFolder()) / "link";
   fs::create_symlink(NewFolder() / "victim", link);
-  if (lchown(link.c_str(), kNobody, kNobody) < 0) GTEST_SKIP() << "needs a second user";
+  if (lchown(link.c_str(), geteuid() + 1, -1) < 0) GTEST_SKIP() << "needs a second user";
   EXPECT_EQ(STATUS_OF(ReplaceFile(link, Text("new"))), kCMAccessRefused);
   EXPECT_FALSE(fs::exists(link));
 }
@@ -217,18 +217,19 @@ TEST(Folders, FollowThePrivateRootOrElseTheEnvironment) {
 
   // The tests that follow in this process must not lose their private world.
   test::InChild([&] {
+    const std::string home = NewFolder() / "home";
     unsetenv("LUMIVANE_ROOT");
-    setenv("HOME", (root + "/home/").c_str(), 1);
+    setenv("HOME", (home + "/").c_str(), 1);
     setenv("XDG_DATA_HOME", "relative", 1);
-    EXPECT_EQ(LibraryFolder(kPXUserDomain), root + "/home/.local/share");
+    EXPECT_EQ(LibraryFolder(kPXUserDomain), home + "/.local/share");
 
     unsetenv("XDG_CACHE_HOME");
     EXPECT_EQ(CacheFilesFolder(), "/tmp");
     setenv("XDG_CACHE_HOME", (root + "/fast").c_str(), 1);
     EXPECT_EQ(CacheFilesFolder(), root + "/fast");
     unsetenv("XDG_CACHE_HOME");
-    fs::create_directory(root + "/home");
-    EXPECT_EQ(CacheFilesFolder(), root + "/home/.cache");
+    fs::create_directory(home);
+    EXPECT_EQ(CacheFilesFolder(), home + "/.cache");
   });
 }
 

@@ -20,7 +20,6 @@ using Visitor = std::function<void(const ProfileIterationInfo&)>;
 
 constexpr size_t kFirstRecord = 512;
 constexpr size_t kRecordSize = 1536;
-constexpr uid_t kStranger = 65534;
 
 CMStatus Iterate(Visitor visit, uint32_t* seed = nullptr, uint32_t* count = nullptr) {
   const auto call = [](ProfileIterationInfo* info, void* visitor) {
@@ -229,10 +228,11 @@ TEST_F(Iteration, TheCacheAndItsLockArePrivateAndFollowNoLink) {
   EXPECT_FALSE(fs::exists(root_ / "planted"));
 
   // Only the administrator can give files away.
+  const uid_t stranger = geteuid() + 1;
   fs::remove(lock_);
   const File held = LockFile(lock_);
   WriteFile(cache_, forged);
-  if (chown(lock_.c_str(), kStranger, -1) != 0 || chown(cache_.c_str(), kStranger, -1) != 0) return;
+  if (chown(lock_.c_str(), stranger, -1) != 0 || chown(cache_.c_str(), stranger, -1) != 0) return;
   EXPECT_THAT(Descriptions(), ElementsAre("one"));
 }
 
