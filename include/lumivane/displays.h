@@ -77,8 +77,8 @@ typedef struct CMGammaCurve {
   CMFixed maximum;
 } CMGammaCurve;
 
-/** A 'vcgt' tag without its first 8 bytes, in host byte order. A formula takes 40 bytes, a table 10
- *  and its entries. */
+/** What a 'vcgt' tag holds after its type, with numbers as the host has them. A formula takes 40
+ * bytes, a table 10 and its entries. */
 typedef struct CMGammaRecord {
   uint32_t type; /**< A kCMGammaType constant. */
   union {

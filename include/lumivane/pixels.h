@@ -171,7 +171,7 @@ enum LUMIVANE_UNSIGNED {
 /** Describes float samples that the caller owns, as planes that may be interleaved.
  *
  *  Device values, alpha, Y and the chromaticities run from 0 to 1, L* from 0 to 100, hue in
- * degrees. */
+ *  degrees. */
 typedef struct CMFloatBitmap {
   uint32_t version;   /**< 0. */
   float* buffers[16]; /**< The first sample of each channel. */

@@ -3,7 +3,7 @@
  *  Each call first asks the CMM that the header of `source` names (cmm.h). When that CMM lacks the
  *  entry or fails, the library does the work itself, from the start: `procedure` may then be opened
  *  a second time. `*preferredCMMNotFound`, which is optional, is always stored. It becomes true
- * when a CMM other than the first choice, which is the built-in one, gave the answer.
+ *  when a CMM other than the first choice, which is the built-in one, gave the answer.
  *
  *  `procedure` gets kFlattenOpenWrite, the text in many kFlattenWrite commands, and kFlattenClose.
  *  It must take all that each write offers. Any failure ends the call at once, without the close,
@@ -11,9 +11,9 @@
  *  unsuitable is mostly refused before the open.
  *
  *  Profiles of versions 2 and 4 serve, and are not changed. Every call answers kCMBadParameter for
- * a missing profile or procedure, kCMInvalidProfile for a reference that is not an open profile,
+ *  a missing profile or procedure, kCMInvalidProfile for a reference that is not an open profile,
  *  kCMMalformedProfile for a profile that is unsuitable or damaged, and kCMOutOfMemory; it passes
- * on the status of `procedure`, and that of a tag that cannot be read (elements.h).
+ *  on the status of `procedure`, and that of a tag that cannot be read (elements.h).
  */
 #ifndef LUMIVANE_POSTSCRIPT_H
 #define LUMIVANE_POSTSCRIPT_H

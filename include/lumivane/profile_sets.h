@@ -27,7 +27,7 @@ typedef struct ConcatProfileSpec {
 
 /** A sequence with an intent and a direction for each step.
  *  Allocate `offsetof(NCMConcatProfileSet, profileSpecs) + count * sizeof(ConcatProfileSpec)`
- * bytes. */
+ *  bytes. */
 typedef struct NCMConcatProfileSet {
   CMFourCC cmm;       /**< The CMM to try first, or 0. */
   uint32_t flags;     /**< kCMFlag constants. */

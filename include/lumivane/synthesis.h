@@ -155,7 +155,7 @@ enum LUMIVANE_UNSIGNED {
 
 /** Makes a display profile, bound to `location` as by CMNewProfile, and estimates its size in
  *  bytes. Either of `profile` and `size` may be NULL. The caller closes `*profile`; it is NULL
- * after a failure. `*size` is 0 when the record is refused.
+ *  after a failure. `*size` is 0 when the record is refused.
  *  @return 0; kCMBadParameter for a missing argument, a field out of range, or a white and
  *  primaries that span no colour space; else the status of making or writing the profile. */
 LUMIVANE_API CMStatus CMNewDisplayProfile(CMProfileRef* profile, const CMProfileLocation* location,

@@ -3,6 +3,7 @@
 
 #include "cmm/conversion/black_point/compensation_node.h"
 #include "cmm/conversion/curves/curve_node.h"
+#include "cmm/conversion/matrices/fixed_point.h"
 #include "cmm/conversion/matrices/matrix_node.h"
 #include "cmm/conversion/pcs/pcs_matrices.h"
 
@@ -56,6 +57,11 @@ void ChainBuilder::AddClippedMatrix(const CMMMatrix& matrix) {
   if (matrix.IsNOP()) return;
   ClipFloats();
   AddMatrix(matrix);
+}
+
+void ChainBuilder::AddTagMatrix(const CMMMatrix& matrix) {
+  AddClippedMatrix(matrix);
+  if (matrix.offsets.fixed != FixedColor{} || !NeverClips(matrix.matrix)) ClipFloats();
 }
 
 void ChainBuilder::AddPCSCurve(uint32_t channel, PCSCurve curve) {

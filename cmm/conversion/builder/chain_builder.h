@@ -74,6 +74,8 @@ class ChainBuilder {
   void AddMatrix(const CMMMatrix& matrix) { Append(matrix.MakeMatrixConv(memory_, tail_)); }
   // Clips floats right before the matrix, where that keeps no curves from cancelling.
   void AddClippedMatrix(const CMMMatrix& matrix);
+  // Also clips after it, unless it has no need to and so may still merge with the next.
+  void AddTagMatrix(const CMMMatrix& matrix);
   void AddCLUTConv(CMMLutTagBase& tag, CMMColorSpaceType source);
   void AddNamedColorConv(CMMProfile& profile, NMCLPolicy policy);
   void AddPCSCurve(uint32_t channel, PCSCurve curve);

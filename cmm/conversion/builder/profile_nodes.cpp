@@ -147,11 +147,11 @@ void ChainBuilder::AddLutTagConv(CMMLutTag& tag, CMMColorSpaceType source,
   };
   BridgeTo(FloatEncoding::kCoded);
   addCurves(tag.GetInputChan(), &CMMLutTag::MakeInputLutTable, source == kPCSLabSpace);
-  if (const CMM3x4Type* matrix = tag.GetInputMatrix()) AddClippedMatrix(CMMMatrix(*matrix));
+  if (const CMM3x4Type* matrix = tag.GetInputMatrix()) AddTagMatrix(CMMMatrix(*matrix));
   addCurves(tag.GetInputChan(), &CMMLutTag::MakePreCLUTLutTable, false);
   if (tag.HasClut()) AddCLUTConv(tag, source);
   addCurves(tag.GetOutputChan(), &CMMLutTag::MakePostCLUTLutTable, false);
-  if (const CMM3x4Type* matrix = tag.GetOutputMatrix()) AddClippedMatrix(CMMMatrix(*matrix));
+  if (const CMM3x4Type* matrix = tag.GetOutputMatrix()) AddTagMatrix(CMMMatrix(*matrix));
   addCurves(tag.GetOutputChan(), &CMMLutTag::MakeOutputLutTable, destination == kPCSLabSpace);
 }
 

@@ -22,17 +22,9 @@ std::optional<std::array<Curve*, kMatrixChannels>> CurvesFrom(CMMConvNode* first
   return curves;
 }
 
-// A product cannot clip between its two factors, so the first must have no need to.
-bool NeverClips(const CMM3x3Type& matrix) {
-  for (int32_t corner = 0; corner < 1 << kMatrixChannels; ++corner) {
-    const auto channel = [&](int bit) { return (corner >> bit & 1) * CMMMaxBits::kOne; };
-    if (!StaysInRange(matrix, {channel(0), channel(1), channel(2)})) return false;
-  }
-  return true;
-}
-
 bool MergeRGB(const CMMMatrix& colorants, CMMConvInvMatrix& inverse, CMMMemMgr& memory) {
   if (colorants.matrix.fixed == inverse.Forward().fixed) return true;
+  // A product cannot clip between its two factors, so the first must have no need to.
   if (!NeverClips(colorants.matrix)) return false;
   NewIn<CMMConvMatrixTemplate<CMMMtxOnly, CMMConvRGBToRGBMatrix>>(
       memory, CMMRGBToRGBMatrix(colorants, inverse.Matrix()), &inverse);

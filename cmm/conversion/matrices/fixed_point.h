@@ -33,11 +33,20 @@ constexpr int64_t ApplyRow(const FixedColor& row, const std::array<Value, kMatri
                        Product(row[2], color[2]));
 }
 
-// Whether a matrix takes a Max colour to one that needs no clipping.
-constexpr bool StaysInRange(const CMM3x3Type& matrix, const FixedColor& color) {
+// Whether a matrix takes a Max colour to one that needs no clipping, or at most `slack`.
+constexpr bool StaysInRange(const CMM3x3Type& matrix, const FixedColor& color, int32_t slack = 0) {
   return std::ranges::all_of(matrix.fixed, [&](const FixedColor& row) {
-    return static_cast<uint64_t>(ApplyRow(row, color)) <= CMMMaxBits::kOne;
+    const int64_t value = ApplyRow(row, color);
+    return value >= -slack && value <= CMMMaxBits::kOne + slack;
   });
+}
+
+constexpr bool NeverClips(const CMM3x3Type& matrix) {
+  for (int32_t corner = 0; corner < 1 << kMatrixChannels; ++corner) {
+    const auto channel = [&](int bit) { return (corner >> bit & 1) * CMMMaxBits::kOne; };
+    if (!StaysInRange(matrix, {channel(0), channel(1), channel(2)})) return false;
+  }
+  return true;
 }
 
 template <class Buffer>

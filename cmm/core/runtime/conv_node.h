@@ -57,7 +57,7 @@ class CMMConvNode : public CMMCounted {
 
   virtual int32_t GetCLUTPoints(GridQuery) const { return kAnyGrid; }
   virtual uint32_t GetMaxNofChannels() const = 0;
-  // The lowest precision at which the node converts correctly.
+  // A job runs at this precision or a higher one.
   virtual CMMPrecisionType GetPrecision() const { return kPrecisionMin; }
 
   virtual uint32_t GetTransformType() const { return kTransformGeneral; }

@@ -1,4 +1,4 @@
-// The trace log: /var/log/zelphcmm.log, or standard output when ZELPHCMM_LOG_STDOUT is set.
+// The trace goes to /var/log/zelphcmm.log; ZELPHCMM_LOG_STDOUT sends it to standard output.
 #pragma once
 
 #include <cstdint>

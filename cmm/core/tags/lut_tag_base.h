@@ -17,8 +17,8 @@ class CMMLutTagBase : public CMMTag {
   uint32_t GetCLutPoints() const { return gridPoints_; }
   bool HasClut() const { return gridPoints_ != 0; }
 
-  // 16-bit values, the outputs of a grid point together and the last input varying fastest, then
-  // the protection zone. Null for a tag without a CLUT.
+  // The grid as the tag orders it, in 16 bits and followed by the protection zone.
+  // Null for a tag without a CLUT.
   virtual CMMRef<CMMTable> GetClut(CMMMemMgr& memory) = 0;
 
   // The zero bytes after the grid: one step along every input at once, so that the corners of

@@ -1,4 +1,4 @@
-// A profile's description in its three forms, from either kind of text tag.
+// Reads and writes the ASCII, script and Unicode names of a profile.
 #include "lumivane/descriptions.h"
 
 #include <algorithm>

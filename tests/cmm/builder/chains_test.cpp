@@ -181,6 +181,12 @@ TEST(Chains, ClipFloatsOnTheWayAsTheyClipIntegers) {
       icc::RGBToXYZ(kLasers),
       icc::SampledCurveTag([](double x) { return std::lerp(0.001, 1, x); }, 2));
   ExpectFloatsToAgree(Sequence({laser, hazy}, kCompensate), {0, 1, 0});
+  // This tag's matrix takes Z below 0.
+  const std::vector<Bytes> curves(3, icc::IdentityCurveTag());
+  const Bytes table =
+      icc::LutTag(kCMTypeLutAToB, {3, 3, curves, Diagonal({0.5, 0.5, 0.4}), {0, 0, -0.3}, curves});
+  ExpectFloatsToAgree(Sequence({TableRGBProfileV4().Set(kCMTagAToB0, table), WideProfile()}),
+                      {0.4, 0.4, 0.1});
   // A deep yellow made this dark has a negative Z.
   ExpectFloatsToAgree(Sequence({MatrixProfile(), AbstractProfile(), WideProfile()}), {1, 1, 0});
 }

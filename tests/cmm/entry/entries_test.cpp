@@ -102,6 +102,16 @@ TEST(BuiltInCMM, TakesTheFlagsOutsideTheMaskFromTheFirstProfile) {
   EXPECT_EQ(CWCheckColors(sequence.MakeWorld().get(), &color, 1, &bits), kCMNoGamutCheck);
 }
 
+TEST(BuiltInCMM, WhiteAndBlackAreInTheGamutOfEveryDisplay) {
+  for (const Profiles& profiles :
+       {Profiles{MatrixProfile(), WideProfile()}, Profiles{WideProfile(), MatrixProfile()}}) {
+    CMColor colors[] = {ToColor({1, 1, 1}), ToColor({0, 0, 0})};
+    uint8_t outside = 0xFF;
+    EXPECT_EQ(CWCheckColors(Sequence(profiles).MakeWorld().get(), colors, 2, &outside), kCMSuccess);
+    EXPECT_EQ(outside, 0);
+  }
+}
+
 TEST(BuiltInCMM, ChecksListsAndBitmapsAgainstTheDestinationsGamut) {
   const std::vector<Values> colors = {{0.5, 0.5, 0.5}, {0, 1, 0}, {0.6, 0.5, 0.4}, {1, 0, 0}};
   const Bytes pressGamut = PressProfile().Tag(kCMTagGamut);
