@@ -22,7 +22,8 @@ class Simplex {
   static constexpr bool kReadsProtectionZone = true;
 
   // An input's fraction in the top bits and its offset in the low half: one sort orders both.
-  // Equal fractions may come in either order, since the corner between them has no weight.
+  // Equal fractions may come in either order, since the corner between them has no weight. The
+  // offsets of a compact grid fit 16 bits.
   using Key = std::conditional_t<Grid::kPoints == kCompactGridPoints, uint32_t, uint64_t>;
   using Keys = std::array<Key, Grid::kInputs>;
 

@@ -8,17 +8,20 @@
 namespace lumivane::cmm {
 namespace {
 
-// The estimate alone gives a neighbouring float for some dozens of these bases.
+// The results aimed at lie close to halfway between two floats, where an estimate goes wrong.
 TEST(FloatPower, GivesTheFloatsOfTheStandardPowerBitForBit) {
   std::mt19937 random;
   std::uniform_real_distribution<double> octave(-32, 6);
-  for (const double exponent : {1 / 2.6, 1 / 1.8, 1.0, 2.2, 2.4, 4.5, 5.5, 40.0, 0.0, -1.5}) {
+  std::uniform_real_distribution<double> miss(1 - 0x1p-32, 1 + 0x1p-32);
+  for (const double exponent : {1 / 2.6, 1 / 1.8, 1.0, 2.2, 2.4, 4.5, 5.5, 40.0, -1.5}) {
     const FloatPower power(exponent);
-    for (int i = 0; i < 200000; ++i) {
-      const double base = i == 0 ? 0 : std::exp2(octave(random));
+    for (int i = 0; i < 20000; ++i) {
       const double lift = i % 2 == 0 ? 0 : -0.055;
-      const auto expected = static_cast<float>(std::pow(base, exponent) + lift);
-      if (power.Of(base, lift) != expected) FAIL() << base << " to the " << exponent;
+      const auto near = static_cast<float>(std::exp2(octave(random) * exponent) + lift);
+      const double halfway = (double{near} + std::nextafter(near, INFINITY)) / 2;
+      const double base = std::pow(std::abs(halfway - lift) * miss(random), 1 / exponent);
+      ASSERT_EQ(power.Of(base, lift), static_cast<float>(std::pow(base, exponent) + lift))
+          << base << " to the " << exponent;
     }
   }
 }
