@@ -53,7 +53,9 @@ enum LUMIVANE_UNSIGNED {
  *
  *  The array is the stored one if there is any; else CIEBasedABC for a Lab colour space, CIEBasedA
  *  for gray, CIEBasedDEF or CIEBasedDEFG for an RGB, CMY or CMYK table, and CIEBasedABC for
- *  colorants and curves. */
+ *  colorants and curves. That last one is relative to the device's own white, D65 for most
+ *  displays. The interpreter adapts it in a way of its choosing, so saturated colours may differ
+ *  from those of a colour world. */
 LUMIVANE_API CMStatus CMGetPS2ColorSpace(CMProfileRef source, uint32_t flags,
                                          CMFlattenUPP procedure, void* refCon,
                                          CMBoolean* preferredCMMNotFound);

@@ -1,5 +1,8 @@
 #include "services/postscript/input/primaries.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "manager/profile/profile.h"
 #include "manager/profile/simple_tags.h"
 #include "platform/base/numeric.h"
@@ -21,9 +24,12 @@ Primaries::Primaries(CMProfileRef profile) : profile_(profile), white_(MediaWhit
   if (ReadHeader(profile).renderingIntent == kCMIntentAbsolute) return;
   method_ = kCMAdaptByBradford;
   Attempt([&] { toD50_ = GetChadData(profile); });
+  if (!toD50_ || !IsD50(white_)) return;
 
-  // Such a white was adapted along with the colorants. Left behind, it would tint every gray.
-  if (toD50_ && IsD50(white_)) white_ = CheckedWhite(FromD50({white_[0], white_[1], white_[2]}));
+  // Such a white was adapted along with the colorants. Left behind, it would tint every gray,
+  // unless the device's own white is D50 as well.
+  const White unadapted = CheckedWhite(FromD50({white_[0], white_[1], white_[2]}));
+  if (!IsD50(unadapted)) white_ = unadapted;
 }
 
 std::array<CMFixed, 3> Primaries::Colorant(icTagSignature tag) const {

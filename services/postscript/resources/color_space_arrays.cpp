@@ -78,8 +78,9 @@ void BeginTableSpace(Writer& out, CMProfileRef profile, icTagSignature tag, Enco
   WriteRenderTable(out, table, encoding, TableKey::kTable);
   out.Write("\n");
   DefineArray(out, "/DecodeABC ", [&] {
-    for (size_t i = 0; i < tails.size(); ++i)
+    for (size_t i = 0; i < tails.size(); ++i) {
       WriteArrayFunction(out, table.OutputCurve(i), tails[i]);
+    }
   });
 }
 

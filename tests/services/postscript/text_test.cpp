@@ -123,6 +123,11 @@ TEST(PostScriptText, ColorantsGoBackToTheDeviceWhite) {
   expectD65(MatrixProfile().Set(kCMTagWhitePoint, d65));
   expectD65(MatrixProfile().Set(kCMTagChromaticAdaptation, MatrixTag(AdaptationToD50(kD65))));
 
+  // A matrix that is the identity but for rounding leaves the stored white alone.
+  const Bytes rounded = MatrixTag(Diagonal({0.9998, 1, 1.0002}));
+  EXPECT_THAT(ColorSpace(MatrixProfile().Set(kCMTagChromaticAdaptation, rounded)).text,
+              HasSubstr(kD50Point));
+
   ProfileBuilder own = MatrixProfile().Set(kCMTagWhitePoint, d65);
   own.Set(kCMTagRedColorant, XYZTag({0.5, 0.25, 0.125}))
       .Set(kCMTagChromaticAdaptation, MatrixTag(Diagonal({2, 1, 0.5})));
