@@ -192,14 +192,12 @@ int main(int argc, char** argv) {
     return EXIT_FAILURE;
   }
 
-  const Path& root = Root();
-  int status = EXIT_SUCCESS;
+  const lumivane::test::Sandbox sandbox;
   try {
     Benchmark(quick ? kQuickEffort : kFullEffort).Run();
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "%s\n", failure.what());
-    status = EXIT_FAILURE;
+    return EXIT_FAILURE;
   }
-  std::filesystem::remove_all(root);
-  return status;
+  return EXIT_SUCCESS;
 }

@@ -5,14 +5,13 @@
 
 #include "lumivane/lumivane.h"
 #include "platform/objects/ref.h"
+#include "tests/support/sandbox.h"
 
 namespace lumivane::bench {
 
 using Path = std::filesystem::path;
 using World = Ref<CMColorWorldObject>;
-
-// A private LUMIVANE_ROOT, made on the first call.
-const Path& Root();
+using test::Root;
 
 // Throws unless `status` is 0.
 void Expect(CMStatus status, const char* call);

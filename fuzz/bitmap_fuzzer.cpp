@@ -28,9 +28,8 @@ const std::vector<Ref<CMColorWorldObject>>& Worlds() {
     std::vector<Ref<CMColorWorldObject>> all;
     for (const Ref<CMProfile>& from : profiles) {
       for (const Ref<CMProfile>& to : profiles) {
-        all.push_back(MakeWorld(
-            {{0, kCMTransformDeviceToPCS, from.get()}, {0, kCMTransformPCSToDevice, to.get()}},
-            kCMQualityBest << kCMFlagQualityShift));
+        all.push_back(MakeWorld(test::StepsThrough({from.get(), to.get()}),
+                                kCMQualityBest << kCMFlagQualityShift));
       }
     }
     return all;

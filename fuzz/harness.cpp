@@ -37,16 +37,9 @@ Ref<CMProfile> OpenResized(ByteView bytes) {
   return Open(resized);
 }
 
-ProfileSet::ProfileSet(const std::vector<ConcatProfileSpec>& steps, uint32_t flags) {
-  constexpr size_t kStepsStart = offsetof(NCMConcatProfileSet, profileSpecs);
-  bytes_.resize(kStepsStart + steps.size() * sizeof steps[0]);
-  *get() = {0, flags, UINT32_MAX, static_cast<uint32_t>(steps.size()), {}};
-  std::memcpy(&bytes_[kStepsStart], steps.data(), bytes_.size() - kStepsStart);
-}
-
 Ref<CMColorWorldObject> MakeWorld(const std::vector<ConcatProfileSpec>& steps, uint32_t flags) {
   Ref<CMColorWorldObject> world;
-  NCWConcatColorWorld(world.Out(), ProfileSet(steps, flags).get(), nullptr, nullptr);
+  NCWConcatColorWorld(world.Out(), test::ProfileSet(steps, flags).get(), nullptr, nullptr);
   return world;
 }
 
@@ -60,8 +53,8 @@ CMCallbackStatus Collect(FlattenCommand command, int32_t* size, void* data, void
 }  // namespace lumivane::fuzz
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  setenv("LUMIVANE_ROOT", lumivane::test::Root().c_str(), 1);
-  return std::atexit([] { std::filesystem::remove_all(lumivane::test::Root()); });
+  static const lumivane::test::Sandbox sandbox;
+  return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {

@@ -9,6 +9,7 @@
 #include "lumivane/lumivane.h"
 #include "platform/base/bytes.h"
 #include "platform/objects/ref.h"
+#include "tests/support/profile_sets.h"
 
 namespace lumivane::fuzz {
 
@@ -46,16 +47,6 @@ Choices ChoicesInHeader(ByteView profile);
 Ref<CMProfile> Open(ByteView bytes);
 // The same, with the header's size put right so that inputs of any length get past it.
 Ref<CMProfile> OpenResized(ByteView bytes);
-
-// A set for NCWConcatColorWorld and NCWNewLinkProfile.
-class ProfileSet {
- public:
-  ProfileSet(const std::vector<ConcatProfileSpec>& steps, uint32_t flags);
-  NCMConcatProfileSet* get() { return reinterpret_cast<NCMConcatProfileSet*>(bytes_.data()); }
-
- private:
-  Bytes bytes_;
-};
 
 // Null when there is none.
 Ref<CMColorWorldObject> MakeWorld(const std::vector<ConcatProfileSpec>& steps, uint32_t flags);

@@ -119,7 +119,6 @@ int main(int argc, char** argv) {
     std::cerr << "usage: make_seeds FOLDER\n";
     return 2;
   }
-  setenv("LUMIVANE_ROOT", lumivane::test::Root().c_str(), 1);
+  const lumivane::test::Sandbox sandbox;
   lumivane::fuzz::WriteSeeds(argv[1]);
-  std::filesystem::remove_all(lumivane::test::Root());
 }

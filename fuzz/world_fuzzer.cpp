@@ -102,7 +102,8 @@ void Fuzz(ByteView input) {
       NCWNewColorWorld(world.Out(), steps.front().profile, steps.back().profile);
       break;
     case 2:
-      NCWNewLinkProfile(link.Out(), nullptr, ProfileSet(steps, flags).get(), nullptr, nullptr);
+      NCWNewLinkProfile(link.Out(), nullptr, test::ProfileSet(steps, flags).get(), nullptr,
+                        nullptr);
       break;
     default:
       world = MakeWorld(steps, flags);

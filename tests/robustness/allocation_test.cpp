@@ -7,6 +7,8 @@
 
 #include "lumivane/lumivane.h"
 #include "platform/objects/ref.h"
+#include "tests/support/bitmaps.h"
+#include "tests/support/profile_sets.h"
 #include "tests/support/sample_profiles.h"
 #include "tests/support/sandbox.h"
 
@@ -89,28 +91,24 @@ void Sweep(const std::function<CMStatus(Bytes& result)>& job) {
 #define TRY(call) \
   if (const CMStatus status = (call); status != kCMSuccess) return status
 
-CMStatus MatchThrough(const Bytes& from, const Bytes& to, uint32_t flags, Bytes& result) {
+// `steps` is made beforehand, so that only the library allocates here.
+CMStatus MatchThrough(const Bytes& from, const Bytes& to, ProfileSet& steps, Bytes& result) {
   const CMProfileLocation locations[] = {BufferLocation(from), BufferLocation(to)};
   Ref<CMProfile> source;
   Ref<CMProfile> destination;
   TRY(CMOpenProfile(source.Out(), &locations[0]));
   TRY(CMOpenProfile(destination.Out(), &locations[1]));
-  struct {
-    NCMConcatProfileSet set;
-    ConcatProfileSpec second;
-  } steps = {
-      {0, flags, UINT32_MAX, 2, {{kCMIntentRelative, kCMTransformDeviceToPCS, source.get()}}},
-      {kCMIntentRelative, kCMTransformPCSToDevice, destination.get()}};
+  steps[0].profile = source.get();
+  steps[1].profile = destination.get();
   Ref<CMColorWorldObject> world;
-  TRY(NCWConcatColorWorld(world.Out(), &steps.set, nullptr, nullptr));
+  TRY(NCWConcatColorWorld(world.Out(), steps.get(), nullptr, nullptr));
 
   // In place and growing, which needs a copy of the source.
   constexpr int32_t kWidth = 1024;
   result.resize(kWidth * 4, 40);
   const bool toInks = LoadBigEndian<CMFourCC>(&to[offsetof(icHeader, dataSpace)]) == kCMSpaceCMYK;
-  CMBitmap pixels = {result.data(), kWidth, 1, kWidth * 3, 24, kCMLayoutRGB8, 0, 0};
-  CMBitmap matched = {
-      result.data(), kWidth, 1, kWidth * 4, 32, toInks ? kCMLayoutCMYK8 : kCMLayoutRGB8, 0, 0};
+  CMBitmap pixels = BitmapAt(result.data(), kCMLayoutRGB8, 24, kWidth);
+  CMBitmap matched = BitmapAt(result.data(), toInks ? kCMLayoutCMYK8 : kCMLayoutRGB8, 32, kWidth);
   return CWMatchBitmap(world.get(), &pixels, nullptr, nullptr, &matched);
 }
 
@@ -120,7 +118,8 @@ TEST(FailedAllocation, EndsOpeningBuildingAndMatchingCleanly) {
                                    PressProfile(kCMTypeLutAToB, 5).Build()}) {
     for (const uint32_t flags : {0U, uint32_t{kCMFlagBlackPointCompensation}}) {
       SCOPED_TRACE(testing::Message() << destination.size() << " bytes, flags " << flags);
-      Sweep([&](Bytes& result) { return MatchThrough(source, destination, flags, result); });
+      ProfileSet steps(StepsThrough({nullptr, nullptr}, kCMIntentRelative), flags);
+      Sweep([&](Bytes& result) { return MatchThrough(source, destination, steps, result); });
     }
   }
 }

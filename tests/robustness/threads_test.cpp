@@ -3,7 +3,8 @@
 #include <latch>
 #include <thread>
 
-#include "tests/cmm/entry/sequences.h"
+#include "tests/support/bitmaps.h"
+#include "tests/support/worlds.h"
 
 namespace lumivane::test {
 namespace {
@@ -13,7 +14,7 @@ Bytes MatchedPicture(const World& world, CMPixelLayout layout) {
   constexpr int32_t kSide = 330;
   Bytes pixels(size_t{kSide} * kSide * 4);
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = i * 37 + i / 256;
-  CMBitmap bitmap = {pixels.data(), kSide, kSide, kSide * 4, 32, layout, 0, 0};
+  CMBitmap bitmap = BitmapOver(pixels, layout, 32, kSide);
   EXPECT_EQ(CWMatchBitmap(world.get(), &bitmap, nullptr, nullptr, nullptr), kCMSuccess);
   return pixels;
 }

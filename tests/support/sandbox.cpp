@@ -21,6 +21,13 @@ const std::filesystem::path& Root() {
   return root;
 }
 
+Sandbox::Sandbox() { setenv("LUMIVANE_ROOT", Root().c_str(), 1); }
+
+Sandbox::~Sandbox() {
+  std::error_code ignored;
+  std::filesystem::remove_all(Root(), ignored);
+}
+
 std::filesystem::path NewFolder() { return NewFolderIn(Root()); }
 
 Bytes ReadFile(const std::filesystem::path& path) {

@@ -11,6 +11,12 @@ namespace lumivane::test {
 // The folder that LUMIVANE_ROOT names. Child processes inherit it.
 const std::filesystem::path& Root();
 
+// Makes Root() the library's world for as long as it lasts, and removes it then.
+struct Sandbox {
+  Sandbox();
+  ~Sandbox();
+};
+
 // A new, empty folder for the test's own files.
 std::filesystem::path NewFolder();
 

@@ -38,7 +38,7 @@ TEST(BitmapDriver, RunsAtTheNearestPrecisionThatBothCodecsServe) {
     World world;
     world.bpcActive = test.blackPoint;
     GetPrefs().precision = test.preference;
-    const CMBitmap bitmap = Describe(pixel.data(), test.layout, 64, 1);
+    const CMBitmap bitmap = BitmapAt(pixel.data(), test.layout, 64, 1);
     EXPECT_EQ(Process(&node, world, bitmap, bitmap), test.expected != 0 ? 0 : kCMUnsupportedLayout);
     EXPECT_EQ(node.ranAt, test.expected) << &test - kCases;
   }
@@ -48,7 +48,7 @@ TEST(BitmapDriver, RunsAtTheNearestPrecisionThatBothCodecsServe) {
   World world;
   world.bpcActive = true;
   setenv("ZELPHCMM_BPCPRECISION", "", 1);
-  const CMBitmap bitmap = Describe(pixel.data(), kCMLayoutRGB8, 24, 1);
+  const CMBitmap bitmap = BitmapAt(pixel.data(), kCMLayoutRGB8, 24, 1);
   Process(&node, world, bitmap, bitmap);
   unsetenv("ZELPHCMM_BPCPRECISION");
   EXPECT_EQ(node.ranAt, kPrecisionMin);
@@ -59,8 +59,8 @@ TEST(BitmapDriver, AllowsTheVectorUnitForEnoughPixelsOf24Or32Bits) {
     Spy node;
     Bytes source(8192);
     Bytes destination(8192);
-    Process(&node, World(), Describe(source.data(), kCMLayoutRGB8, sourceSize, width),
-            Describe(destination.data(), kCMLayoutRGB8, destinationSize, width));
+    Process(&node, World(), BitmapAt(source.data(), kCMLayoutRGB8, sourceSize, width),
+            BitmapAt(destination.data(), kCMLayoutRGB8, destinationSize, width));
     return node.vectorUnit.load();
   };
   EXPECT_TRUE(allowed(24, 32, 1024));
@@ -85,8 +85,8 @@ TEST(BitmapDriver, ReportsEachChunkAndStopsWhenAsked) {
     Bytes source = Noise(9000);
     Bytes result(9000, 0xFF);
     Progress progress{[&](int32_t remaining) { return remaining == test.cancelAt; }};
-    EXPECT_EQ(Process(&node, World(), Describe(source.data(), kCMLayoutRGB8, 24, 100, 30),
-                      Describe(result.data(), kCMLayoutRGB8, 24, 100, 30), &progress),
+    EXPECT_EQ(Process(&node, World(), BitmapAt(source.data(), kCMLayoutRGB8, 24, 100, 30),
+                      BitmapAt(result.data(), kCMLayoutRGB8, 24, 100, 30), &progress),
               test.cancelAt < 0 ? 0 : kCMCancelled);
     EXPECT_EQ(progress.calls, test.calls);
     EXPECT_EQ(std::ranges::count(result, 0xFF), 3 * (3000 - test.converted));
@@ -112,8 +112,8 @@ TEST(BitmapDriver, RefusesUnequalAndUncountableDimensionsWithNothingWritten) {
   Bytes memory = Noise(256);
   const auto status = [&](CMMConvNode* chain, int32_t width, int32_t height, int32_t toWidth,
                           int32_t toHeight) {
-    return Process(chain, World(), Describe(memory.data(), kCMLayoutRGB8, 24, width, height),
-                   Describe(&memory[128], kCMLayoutRGB8, 24, toWidth, toHeight));
+    return Process(chain, World(), BitmapAt(memory.data(), kCMLayoutRGB8, 24, width, height),
+                   BitmapAt(&memory[128], kCMLayoutRGB8, 24, toWidth, toHeight));
   };
   EXPECT_EQ(status(&node, 4, 4, 4, 3), kCMBadDestinationBitmap);
   EXPECT_EQ(status(nullptr, 4, 2, 2, 4), kCMBadDestinationBitmap);
@@ -274,7 +274,7 @@ TEST(GamutCheck, SetsOneBitAPixelAndClearsTheEndOfEachRow) {
 
   Threshold node;
   World world(kCMSpaceGray);
-  const CMBitmap source = Describe(gray.data(), kCMLayoutGray8, 8, kWidth, 4);
+  const CMBitmap source = BitmapAt(gray.data(), kCMLayoutGray8, 8, kWidth, 4);
   CMBitmap bits{&result[3 * kRowBytes], kWidth, 4, -kRowBytes, 1, kCMLayoutGamut, 0, 0};
   EXPECT_EQ(CheckBitmapGamut(world, &source, &bits, nullptr), kCMNoGamutCheck);
 

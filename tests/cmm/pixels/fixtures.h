@@ -13,8 +13,11 @@
 #include "cmm/pixels/drivers/drivers.h"
 #include "cmm/pixels/drivers/notifiers.h"
 #include "platform/base/bytes.h"
+#include "tests/support/bitmaps.h"
 
 namespace lumivane::cmm {
+
+using test::BitmapAt;
 
 // Changes nothing, and notes how it was called.
 class Spy : public CMMConvNode {
@@ -149,11 +152,6 @@ inline Bytes Noise(size_t size) {
   Bytes bytes(size);
   for (size_t i = 0; i < size; ++i) bytes[i] = random() % 28 * 9 + i % 9;
   return bytes;
-}
-
-inline CMBitmap Describe(void* image, CMPixelLayout layout, int32_t pixelSize, int32_t width,
-                         int32_t height = 1) {
-  return {image, width, height, width * pixelSize / 8, pixelSize, layout, 0, 0};
 }
 
 inline CMMErr Process(CMMConvNode* chain, const World& world, const CMBitmap& source,

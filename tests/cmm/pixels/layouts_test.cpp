@@ -318,8 +318,8 @@ TEST(Layouts, GiveTheWorkedValuesBitForBit) {
     Spy node;
     Bytes result(test.expected.size(), 0x55);
     EXPECT_EQ(Process(test.chain ? &node : nullptr, World(test.space),
-                      Describe(test.source.data(), test.from, test.source.size() * 8, 1),
-                      Describe(result.data(), test.to, result.size() * 8, 1)),
+                      BitmapAt(test.source.data(), test.from, test.source.size() * 8, 1),
+                      BitmapAt(result.data(), test.to, result.size() * 8, 1)),
               0);
     EXPECT_EQ(result, test.expected) << test.what;
   }
@@ -347,7 +347,7 @@ TEST(Layouts, ThatCannotBeServedAreRefusedWithNothingWritten) {
   for (const auto& test : kCases) {
     Shuffle node(3, 3);
     Bytes memory = Noise(256);
-    const CMBitmap good = Describe(&memory[128], kCMLayoutRGBA8, 32, 4, 2);
+    const CMBitmap good = BitmapAt(&memory[128], kCMLayoutRGBA8, 32, 4, 2);
     const CMBitmap bad{memory.data(), 4, 2, test.rowBytes, test.pixelSize, test.layout, 0, 0};
     EXPECT_EQ(Process(&node, World(), good, bad), kCMUnsupportedLayout) << test.layout;
     EXPECT_EQ(Process(nullptr, World(), bad, good), kCMUnsupportedLayout) << test.layout;

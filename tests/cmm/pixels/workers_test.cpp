@@ -36,7 +36,7 @@ class Manager : public CMMMPManager {
     Shuffle node(1, 1, kPrecision8Bits);
     const Bytes noise = Noise(width * height);
     Bytes pixels = noise;
-    const CMBitmap bitmap = Describe(pixels.data(), kCMLayoutGray8, 8, width, height);
+    const CMBitmap bitmap = BitmapAt(pixels.data(), kCMLayoutGray8, 8, width, height);
     return Match(&node, World(kCMSpaceGray), bitmap, bitmap, progress) == 0 &&
            std::ranges::equal(pixels, noise, [](int a, int b) { return a == 255 - b; });
   }
@@ -62,12 +62,12 @@ TEST_P(AnyThreadCount, GivesThePictureAndTheListOfOneThread) {
     const int32_t width = kWidth * kHeight / height;
     Bytes expected(source.size());
     Bytes result(source.size());
-    const CMBitmap from = Describe(source.data(), kCMLayoutBGRA8, 32, width, height);
+    const CMBitmap from = BitmapAt(source.data(), kCMLayoutBGRA8, 32, width, height);
     EXPECT_EQ(
-        Process(&node, world, from, Describe(expected.data(), kCMLayoutRGBA16, 64, width, height)),
+        Process(&node, world, from, BitmapAt(expected.data(), kCMLayoutRGBA16, 64, width, height)),
         0);
     EXPECT_EQ(manager_.Match(&node, world, from,
-                             Describe(result.data(), kCMLayoutRGBA16, 64, width, height)),
+                             BitmapAt(result.data(), kCMLayoutRGBA16, 64, width, height)),
               0);
     EXPECT_TRUE(result == expected) << height;
   }
@@ -130,15 +130,15 @@ TEST_P(AnyThreadCount, ReportsFailureWhicheverSliceMeetsIt) {
   for (const int32_t row : {0, 1, kHeight - 1}) {
     Bytes pixels = noise;
     pixels[row * kWidth] = 0xFF;
-    const CMBitmap bitmap = Describe(pixels.data(), kCMLayoutGray8, 8, kWidth, kHeight);
+    const CMBitmap bitmap = BitmapAt(pixels.data(), kCMLayoutGray8, 8, kWidth, kHeight);
     EXPECT_EQ(manager_.Match(&node, World(kCMSpaceGray), bitmap, bitmap), kCMNamedColorNotFound);
   }
 
   Bytes pixels = noise;
-  const CMBitmap source = Describe(pixels.data(), kCMLayoutRGB8, 24, kWidth, kHeight);
-  CMBitmap destination = Describe(&pixels[1], kCMLayoutCMYK8, 24, kWidth, kHeight);
+  const CMBitmap source = BitmapAt(pixels.data(), kCMLayoutRGB8, 24, kWidth, kHeight);
+  CMBitmap destination = BitmapAt(&pixels[1], kCMLayoutCMYK8, 24, kWidth, kHeight);
   EXPECT_EQ(manager_.Match(&node, World(), source, destination), kCMUnsupportedLayout);
-  destination = Describe(&pixels[1], kCMLayoutRGB8, 24, kWidth, kHeight - 1);
+  destination = BitmapAt(&pixels[1], kCMLayoutRGB8, 24, kWidth, kHeight - 1);
   EXPECT_EQ(manager_.Match(&node, World(), source, destination), kCMBadDestinationBitmap);
   EXPECT_TRUE(pixels == noise);
 }
@@ -165,7 +165,7 @@ TEST(WorkerThreads, StopWhenTheJobIsCancelled) {
   Manager manager(2);
   Spy node;
   Bytes pixels = Noise(kWidth * kHeight * 3);
-  const CMBitmap bitmap = Describe(pixels.data(), kCMLayoutRGB8, 24, kWidth, kHeight);
+  const CMBitmap bitmap = BitmapAt(pixels.data(), kCMLayoutRGB8, 24, kWidth, kHeight);
   constexpr int32_t kShare = kWidth * kHeight / 2;
 
   Progress atOnce{[](int32_t) { return true; }};

@@ -2,8 +2,8 @@
 
 #include "manager/bitmaps/foreign_layouts.h"
 #include "manager/bitmaps/foreign_pixels.h"
-#include "tests/manager/bitmaps/pictures.h"
-#include "tests/manager/worlds/plugin_worlds.h"
+#include "tests/support/bitmaps.h"
+#include "tests/support/plugin_worlds.h"
 #include "tests/support/status_of.h"
 
 namespace lumivane::test {

@@ -3,8 +3,8 @@
 
 #include <map>
 
-#include "tests/manager/bitmaps/pictures.h"
-#include "tests/manager/worlds/plugin_worlds.h"
+#include "tests/support/bitmaps.h"
+#include "tests/support/plugin_worlds.h"
 
 namespace lumivane::test {
 namespace {

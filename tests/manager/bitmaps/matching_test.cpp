@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
-#include "tests/manager/bitmaps/pictures.h"
-#include "tests/manager/worlds/plugin_worlds.h"
+#include "tests/support/bitmaps.h"
+#include "tests/support/plugin_worlds.h"
 #include "tests/support/sample_profiles.h"
 
 namespace lumivane::test {

@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-#include "tests/manager/devices/device_world.h"
+#include "tests/support/device_world.h"
 
 namespace lumivane::test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "platform/files/file_spec.h"
 #include "platform/objects/json.h"
-#include "tests/manager/devices/device_world.h"
+#include "tests/support/device_world.h"
 
 namespace lumivane::test {
 namespace {

@@ -6,7 +6,7 @@
 #include "manager/devices/defaults/suites.h"
 #include "manager/profile/profile.h"
 #include "platform/files/file_spec.h"
-#include "tests/manager/devices/device_world.h"
+#include "tests/support/device_world.h"
 #include "tests/support/status_of.h"
 
 namespace lumivane::test {

@@ -5,7 +5,7 @@
 #include "manager/profile/profile.h"
 #include "platform/base/big_endian_writer.h"
 #include "platform/files/file.h"
-#include "tests/manager/devices/device_world.h"
+#include "tests/support/device_world.h"
 
 namespace lumivane::test {
 namespace {

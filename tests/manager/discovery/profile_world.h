@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-#include "tests/manager/devices/device_world.h"
+#include "tests/support/device_world.h"
 
 namespace lumivane::test {
 

@@ -9,12 +9,6 @@ namespace {
 using testing::Each;
 using testing::ElementsAre;
 
-icHeader HeaderOf(const Ref<CMProfile>& profile) {
-  icHeader header{};
-  EXPECT_EQ(CMGetProfileHeader(profile.get(), &header), 0);
-  return header;
-}
-
 TEST(Header, IsInHostOrderAndKeepsItsSizeAndMagic) {
   const Bytes bytes = Patched(MatrixProfile().Build(), 84, 0x01020304);
   const Ref<CMProfile> profile = FromBytes(bytes);

@@ -1,29 +1,12 @@
-// What the tests of profiles share: all of it goes through the C interface.
+// Profiles and stores that only the tests of this folder need.
 #pragma once
-
-#include <gmock/gmock.h>
-#include <lumivane/lumivane.h>
 
 #include <numeric>
 
 #include "platform/base/big_endian_writer.h"
-#include "platform/objects/ref.h"
-#include "tests/support/sample_profiles.h"
-#include "tests/support/sandbox.h"
+#include "tests/support/profiles.h"
 
 namespace lumivane::test {
-
-inline constexpr icTagSignature kFirst = FourCC("aaaa");
-inline constexpr icTagSignature kSecond = FourCC("bbbb");
-inline constexpr icTagSignature kThird = FourCC("cccc");
-inline constexpr size_t kMiB = 1 << 20;
-
-// The period is prime, so that a block moved to the wrong place shows.
-inline Bytes Pattern(size_t size, size_t first = 0) {
-  Bytes bytes(size);
-  for (size_t i = 0; i < size; ++i) bytes[i] = 1 + (first + i) % 251;
-  return bytes;
-}
 
 struct RawEntry {
   icTagSignature signature;
@@ -46,49 +29,6 @@ inline Bytes RawProfile(const std::vector<RawEntry>& entries, size_t dataSize) {
 inline Bytes Patched(Bytes bytes, size_t position, uint32_t word) {
   StoreBigEndian(&bytes.at(position), word);
   return bytes;
-}
-
-inline Ref<CMProfile> OpenAt(const CMProfileLocation& location) {
-  Ref<CMProfile> profile;
-  EXPECT_EQ(CMOpenProfile(profile.Out(), &location), 0);
-  return profile;
-}
-
-// Without a location, so that the bytes may go.
-inline Ref<CMProfile> FromBytes(const Bytes& bytes) {
-  Ref<CMProfile> profile = OpenAt(BufferLocation(bytes));
-  CMPreventProfileUpdate(profile.get());
-  return profile;
-}
-
-inline Ref<CMProfile> EmptyProfile(const CMProfileLocation* location = nullptr) {
-  Ref<CMProfile> profile;
-  EXPECT_EQ(CMNewProfile(profile.Out(), location), 0);
-  return profile;
-}
-
-inline Bytes FileForm(const Ref<CMProfile>& profile) {
-  const auto data = Ref<PXData>::Adopt(CMProfileCopyICCData(nullptr, profile.get()));
-  EXPECT_TRUE(data);
-  return {PXDataBytes(data.get()), PXDataBytes(data.get()) + PXDataSize(data.get())};
-}
-
-inline Bytes TagOf(const Ref<CMProfile>& profile, icTagSignature tag) {
-  uint32_t size = 0;
-  EXPECT_EQ(CMGetProfileElement(profile.get(), tag, &size, nullptr), 0);
-  Bytes bytes(size);
-  EXPECT_EQ(CMGetProfileElement(profile.get(), tag, &size, bytes.data()), 0);
-  return bytes;
-}
-
-inline void PutTag(const Ref<CMProfile>& profile, icTagSignature tag, const Bytes& bytes) {
-  EXPECT_EQ(CMSetProfileElement(profile.get(), tag, bytes.size(), bytes.data()), 0);
-}
-
-inline Ref<CMProfile> WithTag(icTagSignature tag, const Bytes& bytes) {
-  Ref<CMProfile> profile = EmptyProfile();
-  PutTag(profile, tag, bytes);
-  return profile;
 }
 
 // A caller's store, reached as an access procedure or as a flatten procedure.

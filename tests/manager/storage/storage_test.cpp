@@ -3,7 +3,7 @@
 #include "manager/profile/simple_tags.h"
 #include "manager/storage/smart_memory.h"
 #include "manager/storage/transfer.h"
-#include "tests/manager/profile/fixtures.h"
+#include "tests/support/profiles.h"
 #include "tests/support/status_of.h"
 
 namespace lumivane::test {

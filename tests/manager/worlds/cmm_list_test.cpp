@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "platform/base/counted_text.h"
-#include "tests/manager/worlds/plugin_worlds.h"
+#include "tests/support/plugin_worlds.h"
 #include "tests/support/sample_profiles.h"
 
 namespace lumivane::test {

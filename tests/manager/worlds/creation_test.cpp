@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "tests/manager/worlds/plugin_worlds.h"
+#include "tests/support/plugin_worlds.h"
 #include "tests/support/sample_profiles.h"
 
 namespace lumivane::test {
@@ -16,12 +16,6 @@ constexpr CMStatus kScriptedFailure = -7777;
 std::string Describe(const World& world) {
   const auto text = Ref<PXString>::Adopt(PXCopyDebugText(world.get()));
   return text ? PXStringUTF8(text.get()) : "no world";
-}
-
-icHeader HeaderOf(CMProfileRef profile) {
-  icHeader header{};
-  EXPECT_EQ(CMGetProfileHeader(profile, &header), kCMSuccess);
-  return header;
 }
 
 class WorldCreation : public testing::Test {
@@ -84,29 +78,27 @@ TEST_F(WorldCreation, RefusesProfilesThatCannotEndAWorld) {
   EXPECT_EQ(NCWNewColorWorld(&made, printer.get(), abstract.get()), kCMBadParameter);
   EXPECT_EQ(NCWNewColorWorld(nullptr, display.get(), printer.get()), kCMBadParameter);
 
-  StepPair steps = Steps(kTestCMM, display, nullptr);
-  EXPECT_EQ(NCWConcatColorWorld(&made, &steps.set, nullptr, nullptr), kCMMissingProfile);
-  steps.set.count = 0;
-  EXPECT_EQ(NCWConcatColorWorld(&made, &steps.set, nullptr, nullptr), kCMBadParameter);
+  ProfileSet steps = Steps(kTestCMM, display, nullptr);
+  EXPECT_EQ(NCWConcatColorWorld(&made, steps.get(), nullptr, nullptr), kCMMissingProfile);
+  steps.get()->count = 0;
+  EXPECT_EQ(NCWConcatColorWorld(&made, steps.get(), nullptr, nullptr), kCMBadParameter);
   EXPECT_EQ(NCWConcatColorWorld(&made, nullptr, nullptr, nullptr), kCMBadParameter);
 
-  for (ProfilePair pair : {ProfilePair{{0, 0, {printer.get()}}},
-                           {{0, 1, {printer.get()}}},
-                           {{2, 2, {display.get()}}, printer.get()},
-                           {{1, 2, {display.get()}}, nullptr},
-                           {{0, 2, {printer.get()}}, abstract.get()}}) {
-    EXPECT_EQ(CWConcatColorWorld(&made, &pair.set), kCMBadParameter);
+  for (LegacySet pair :
+       {LegacySet(), LegacySet({printer.get()}), LegacySet({display.get(), printer.get()}, 2),
+        LegacySet({display.get(), nullptr}, 1), LegacySet({printer.get(), abstract.get()})}) {
+    EXPECT_EQ(CWConcatColorWorld(&made, pair.get()), kCMBadParameter);
   }
 }
 
 TEST_F(WorldCreation, ASetReachesTheRequestedCMMUnchanged) {
   const auto named = BareProfile(kCMClassNamedColor, kCMSpaceRGB);
-  StepPair steps = Steps(kTestCMM, named, printer);
+  ProfileSet steps = Steps(kTestCMM, named, printer);
   const CMConcatCallBackUPP progress = [](int32_t, void*) -> CMBoolean { return false; };
   cmm.nConcatInit = [&](NCMConcatProfileSet* set, CMConcatCallBackUPP procedure, void* refCon) {
-    return set == &steps.set && procedure == progress && refCon == this ? 0 : kScriptedFailure;
+    return set == steps.get() && procedure == progress && refCon == this ? 0 : kScriptedFailure;
   };
-  ASSERT_EQ(NCWConcatColorWorld(world.Out(), &steps.set, progress, this), kCMSuccess);
+  ASSERT_EQ(NCWConcatColorWorld(world.Out(), steps.get(), progress, this), kCMSuccess);
   EXPECT_THAT(Describe(world), EndsWith("{cmm=test inSpace=nmcl outSpace=CMYK}"));
 }
 
@@ -116,8 +108,8 @@ TEST_F(WorldCreation, TheBuiltInCMMServesWhenTheRequestedOneDoesNot) {
   const auto rgb = OpenBuilt(MatrixProfile());
   const auto gray = OpenBuilt(GrayProfile());
   for (const CMFourCC requested : {kTestCMM, FourCC("brkn"), FourCC("none"), 0u}) {
-    StepPair steps = Steps(requested, rgb, gray);
-    EXPECT_EQ(NCWConcatColorWorld(world.Out(), &steps.set, nullptr, nullptr), kCMSuccess);
+    ProfileSet steps = Steps(requested, rgb, gray);
+    EXPECT_EQ(NCWConcatColorWorld(world.Out(), steps.get(), nullptr, nullptr), kCMSuccess);
     EXPECT_THAT(Describe(world), EndsWith("{cmm=zlph inSpace=RGB outSpace=GRAY}"));
   }
 }
@@ -149,16 +141,16 @@ TEST_F(WorldCreation, ASingleStepGetsDefaultProfilesOnItsConnectionSides) {
 }
 
 TEST_F(WorldCreation, AnOlderSetFallsToTheKeyProfilesCMM) {
-  ProfilePair pair{{0, 2, {display.get()}}, printer.get()};
-  ASSERT_EQ(CWConcatColorWorld(world.Out(), &pair.set), kCMSuccess);
+  LegacySet pair({display.get(), printer.get()}, 0);
+  ASSERT_EQ(CWConcatColorWorld(world.Out(), pair.get()), kCMSuccess);
   EXPECT_THAT(Describe(world), EndsWith("{cmm=othr inSpace=RGB outSpace=CMYK}"));
 
-  pair = {{1, 2, {display.get()}}, link.get()};
-  ASSERT_EQ(CWConcatColorWorld(world.Out(), &pair.set), kCMSuccess);
+  pair = LegacySet({display.get(), link.get()}, 1);
+  ASSERT_EQ(CWConcatColorWorld(world.Out(), pair.get()), kCMSuccess);
   EXPECT_THAT(Describe(world), EndsWith("{cmm=test inSpace=RGB outSpace=GRAY}"));
 
   cmm.concatInit = [](auto...) { return kScriptedFailure; };
-  EXPECT_EQ(CWConcatColorWorld(world.Out(), &pair.set), kScriptedFailure);
+  EXPECT_EQ(CWConcatColorWorld(world.Out(), pair.get()), kScriptedFailure);
 }
 
 TEST_F(WorldCreation, APluginsLinkIsWrittenToItsTarget) {
@@ -173,20 +165,19 @@ TEST_F(WorldCreation, APluginsLinkIsWrittenToItsTarget) {
     EXPECT_EQ(CMNewProfile(profile, target), kCMSuccess);
     return makeLink(*profile);
   };
-  StepPair steps = Steps(kTestCMM, display, printer);
-  ProfilePair pair{{1, 2, {display.get()}}, printer.get()};
+  ProfileSet steps = Steps(kTestCMM, display, printer);
+  LegacySet pair({display.get(), printer.get()}, 1);
   const CMProfileLocation targets[] = {PathLocation(NewFolder() / "newer.icc"),
                                        PathLocation(NewFolder() / "older.icc")};
   Ref<CMProfile> made;
-  EXPECT_EQ(NCWNewLinkProfile(made.Out(), &targets[0], &steps.set, nullptr, nullptr), kCMSuccess);
-  EXPECT_EQ(CWNewLinkProfile(made.Out(), &targets[1], &pair.set), kCMSuccess);
+  EXPECT_EQ(NCWNewLinkProfile(made.Out(), &targets[0], steps.get(), nullptr, nullptr), kCMSuccess);
+  EXPECT_EQ(CWNewLinkProfile(made.Out(), &targets[1], pair.get()), kCMSuccess);
   for (const CMProfileLocation& target : targets) {
-    ASSERT_EQ(CMOpenProfile(made.Out(), &target), kCMSuccess);
-    EXPECT_EQ(HeaderOf(made.get()).deviceClass, kCMClassLink);
+    EXPECT_EQ(HeaderOf(OpenAt(target)).deviceClass, kCMClassLink);
   }
-  ASSERT_EQ(NCWNewLinkProfile(made.Out(), nullptr, &steps.set, nullptr, nullptr), kCMSuccess);
+  ASSERT_EQ(NCWNewLinkProfile(made.Out(), nullptr, steps.get(), nullptr, nullptr), kCMSuccess);
   EXPECT_EQ(HeaderOf(made.get()).deviceClass, kCMClassLink);
-  EXPECT_EQ(CWNewLinkProfile(made.Out(), nullptr, &pair.set), kCMBadParameter);
+  EXPECT_EQ(CWNewLinkProfile(made.Out(), nullptr, pair.get()), kCMBadParameter);
 }
 
 TEST_F(WorldCreation, AFailedLinkIsClosed) {
@@ -194,10 +185,10 @@ TEST_F(WorldCreation, AFailedLinkIsClosed) {
     *profile = static_cast<CMProfileRef>(PXRetain(link.get()));
     return kScriptedFailure;
   };
-  ProfilePair pair{{1, 2, {display.get()}}, printer.get()};
+  LegacySet pair({display.get(), printer.get()}, 1);
   const CMProfileLocation nowhere{};
   Ref<CMProfile> made;
-  EXPECT_EQ(CWNewLinkProfile(made.Out(), &nowhere, &pair.set), kScriptedFailure);
+  EXPECT_EQ(CWNewLinkProfile(made.Out(), &nowhere, pair.get()), kScriptedFailure);
   EXPECT_FALSE(made);
 }
 

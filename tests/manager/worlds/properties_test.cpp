@@ -1,6 +1,6 @@
 #include <thread>
 
-#include "tests/manager/worlds/plugin_worlds.h"
+#include "tests/support/plugin_worlds.h"
 
 namespace lumivane::test {
 namespace {

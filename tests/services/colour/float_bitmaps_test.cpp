@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 
-#include "tests/manager/worlds/plugin_worlds.h"
+#include "tests/support/plugin_worlds.h"
 #include "tests/support/sample_profiles.h"
 
 namespace lumivane::test {

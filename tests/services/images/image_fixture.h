@@ -4,10 +4,7 @@
 
 #include <deque>
 
-#include "lumivane/lumivane.h"
-#include "platform/objects/ref.h"
-#include "tests/support/sample_profiles.h"
-#include "tests/support/sandbox.h"
+#include "tests/support/profiles.h"
 
 namespace lumivane::test {
 
@@ -20,10 +17,7 @@ class ImageFixture : public testing::Test {
   }
 
   CMProfileRef Opened(const icc::ProfileBuilder& builder) {
-    const Bytes bytes = builder.Build();
-    const CMProfileLocation location = BufferLocation(bytes);
-    EXPECT_EQ(CMOpenProfile(profiles_.emplace_back().Out(), &location), kCMSuccess);
-    return profiles_.back().get();
+    return profiles_.emplace_back(FromBytes(builder.Build())).get();
   }
 
   // The names of the images, and of all temporary files.

@@ -12,12 +12,6 @@ using testing::ElementsAre;
 const Bytes kOld = {'o', 'l', 'd', 'e', 'r'};
 const Bytes kNew = {'n', 'e', 'w'};
 
-icHeader HeaderOf(CMProfileRef profile) {
-  icHeader header{};
-  CMGetProfileHeader(profile, &header);
-  return header;
-}
-
 class ImageOperations : public ImageFixture {
  protected:
   ImageOperations() { WriteFile(folder_ / "image", kOld); }

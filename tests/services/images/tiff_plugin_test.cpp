@@ -4,6 +4,8 @@
 #include <random>
 
 #include "tests/services/images/image_fixture.h"
+#include "tests/support/bitmaps.h"
+#include "tests/support/worlds.h"
 
 namespace lumivane::test {
 namespace {
@@ -33,8 +35,7 @@ struct Picture {
 
   CMBitmap Bitmap() {
     const CMPixelLayout order = kind.bits == 16 ? uint32_t{kCMPixelLittleEndian} : 0;
-    return {pixels.data(),       width, height, RowBytes(), kind.samples * kind.bits,
-            kind.layout | order, 0,     0};
+    return BitmapAt(pixels.data(), kind.layout | order, kind.samples * kind.bits, width, height);
   }
 
   Kind kind;
@@ -89,15 +90,9 @@ Picture Matched(Picture picture, Kind kind, CMProfileRef source, CMProfileRef ta
   Picture result(kind, picture.width, picture.height);
   CMBitmap from = picture.Bitmap();
   CMBitmap to = result.Bitmap();
-  Ref<CMColorWorldObject> world;
-  EXPECT_EQ(NCWNewColorWorld(world.Out(), source, target), kCMSuccess);
+  const World world = WorldBetween(source, target);
   EXPECT_EQ(CWMatchBitmap(world.get(), &from, nullptr, nullptr, &to), kCMSuccess);
   return result;
-}
-
-Bytes BytesOf(CMProfileRef profile) {
-  const auto data = Ref<PXData>::Adopt(CMProfileCopyICCData(nullptr, profile));
-  return {PXDataBytes(data.get()), PXDataBytes(data.get()) + PXDataSize(data.get())};
 }
 
 class TiffPlugin : public ImageFixture {
@@ -110,7 +105,7 @@ class TiffPlugin : public ImageFixture {
     EXPECT_EQ(CMGetIndImageProfile(image, count + 1, profile.Out()), kCMIndexOutOfRange);
     if (count == 0) return {};
     EXPECT_EQ(CMGetIndImageProfile(image, 1, profile.Out()), kCMSuccess);
-    return BytesOf(profile.get());
+    return FileForm(profile.get());
   }
 
   const fs::path inPath_ = folder_ / "in.tif";
@@ -126,11 +121,11 @@ TEST_F(TiffPlugin, ProfilesComeAndGoWhileThePixelsStay) {
   Save(inPath_, Picture());
   EXPECT_EQ(Embedded(in_), Bytes());
   ASSERT_EQ(CMEmbedImage(in_, nullptr, 1, rgb_), kCMSuccess);
-  EXPECT_EQ(Embedded(in_), BytesOf(rgb_));
+  EXPECT_EQ(Embedded(in_), FileForm(rgb_));
   EXPECT_EQ(CMSetIndImageProfile(in_, nullptr, 1, 2, wide_), kCMIndexOutOfRange);
   EXPECT_EQ(CMSetIndImageProfile(in_, nullptr, 1, 1, press_), kCMUnsuitableEmbedProfile);
   ASSERT_EQ(CMSetIndImageProfile(in_, nullptr, 1, 1, wide_), kCMSuccess);
-  EXPECT_EQ(Embedded(in_), BytesOf(wide_));
+  EXPECT_EQ(Embedded(in_), FileForm(wide_));
   ASSERT_EQ(CMUnembedImage(in_, out_, 0), kCMSuccess);
   EXPECT_EQ(Embedded(out_), Bytes());
   ExpectSaved(outPath_, Picture());
@@ -163,7 +158,7 @@ TEST_F(TiffPlugin, MatchedPixelsAreThoseOfMatchingTheBitmap) {
         CMMatchImage(in_, out_, 1, kCMQualityNormal, each.source, kCMIntentRelative, each.target),
         kCMSuccess);
     ExpectSaved(outPath_, Matched(each.picture, each.result, each.source, each.target));
-    EXPECT_EQ(Embedded(out_), BytesOf(each.target));
+    EXPECT_EQ(Embedded(out_), FileForm(each.target));
   }
 }
 
@@ -193,7 +188,7 @@ TEST_F(TiffPlugin, AProofShowsThePressesBlackOnTheProofingDevice) {
   black.pixels = {0, 0, 0};
   Save(inPath_, black);
   ASSERT_EQ(CMProofImage(in_, out_, 0, kCMQualityBest, wide_, kCMIntentRelative, press_, rgb_), 0);
-  EXPECT_EQ(Embedded(out_), BytesOf(rgb_));
+  EXPECT_EQ(Embedded(out_), FileForm(rgb_));
   uint8_t pixel[3] = {};
   TIFFReadScanline(Tiff(TIFFOpen(outPath_.c_str(), "r"), TIFFClose).get(), pixel, 0, 0);
   for (const uint8_t sample : pixel) EXPECT_NEAR(sample, 255 * kPressBlack, 6);
@@ -206,7 +201,7 @@ TEST_F(TiffPlugin, WhatWouldBeLostIsRefused) {
   EXPECT_EQ(CMValidImage(in_), kCMUnsupportedLayout) << "two pages";
   Save(inPath_, Picture({PHOTOMETRIC_RGB, 3, 32}));
   EXPECT_EQ(CMValidImage(in_), kCMUnsupportedLayout);
-  WriteFile(inPath_, BytesOf(rgb_));
+  WriteFile(inPath_, FileForm(rgb_));
   EXPECT_EQ(CMValidImage(in_), kCMNoImagePlugin);
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/base/big_endian_writer.h"
-#include "tests/manager/worlds/plugin_worlds.h"
+#include "tests/support/plugin_worlds.h"
 #include "tests/support/sample_profiles.h"
 
 namespace lumivane::test {

@@ -52,8 +52,7 @@ Values Paint(const std::string& space, const std::vector<Values>& colors) {
 
 Values Match(const ProfileBuilder& from, const ProfileBuilder& to,
              const std::vector<Values>& colors, size_t outputs) {
-  World world;
-  EXPECT_EQ(NCWNewColorWorld(world.Out(), OpenBuilt(from).get(), OpenBuilt(to).get()), kCMSuccess);
+  const World world = WorldBetween(OpenBuilt(from).get(), OpenBuilt(to).get());
   Values levels;
   for (const Values& values : colors) {
     CMColor color{};

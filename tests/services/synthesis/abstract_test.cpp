@@ -2,6 +2,7 @@
 
 #include "platform/base/big_endian_reader.h"
 #include "tests/services/synthesis/requests.h"
+#include "tests/support/worlds.h"
 
 namespace lumivane::test {
 namespace {
@@ -25,13 +26,8 @@ void Keep(float*, float*, float*, void*) {}
 Vector3 EditedInAWorld(const Keys& keys, const Vector3& lab) {
   const auto rgb = FromBytes(MatrixProfile().Build());
   const auto edit = FromBytes(FileForm(Made(keys)));
-  struct {
-    NCMConcatProfileSet set;
-    ConcatProfileSpec others[2];
-  } steps = {{0, kCMQualityBest << kCMFlagQualityShift, ~0U, 3, {{0, 1, rgb.get()}}},
-             {{0, kCMTransformPCSToPCS, edit.get()}, {0, kCMTransformPCSToDevice, rgb.get()}}};
-  Ref<CMColorWorldObject> world;
-  EXPECT_EQ(NCWConcatColorWorld(world.Out(), &steps.set, nullptr, nullptr), 0);
+  const World world =
+      WorldOf(ProfileSet(StepsThrough({rgb.get(), edit.get(), rgb.get()}), kBest).get());
 
   const Matrix3 toXYZ = icc::RGBToXYZ(icc::kSRGBPrimaries);
   Vector3 light = Multiply(*Inverse(toXYZ), icc::LabToXYZ(lab));

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "platform/base/big_endian_reader.h"
+#include "platform/base/big_endian_writer.h"
 #include "tests/services/synthesis/requests.h"
 
 namespace lumivane::test {

@@ -4,7 +4,7 @@
 #include <map>
 #include <variant>
 
-#include "tests/manager/profile/fixtures.h"
+#include "tests/support/profiles.h"
 
 namespace lumivane::test {
 

@@ -4,7 +4,7 @@
 #include "cmm/core/profiles/special_profiles.h"
 #include "cmm/core/tags/legacy_lut_tag.h"
 #include "platform/math/adaptation.h"
-#include "tests/cmm/tags/model_fixture.h"
+#include "tests/cmm/core/model_fixture.h"
 
 namespace lumivane::cmm {
 namespace {
@@ -226,9 +226,8 @@ TEST_F(Profiles, ANewLinkIsWrittenTheSameWayToBytesAndToAProfile) {
 
   Ref<CMProfile> written;
   link->ConvertToCMProfileRef(written.Out(), nullptr);
-  const auto data = Ref<PXData>::Adopt(CMProfileCopyICCData(nullptr, written.get()));
   const Bytes bytes = link->GetProfileData();
-  EXPECT_THAT(bytes, testing::ElementsAreArray(PXDataBytes(data.get()), PXDataSize(data.get())));
+  EXPECT_EQ(bytes, test::FileForm(written));
 
   const auto read = CMMProfileMaker::MakeProfile(Opened(bytes), memory_);
   EXPECT_EQ(read->Header().dataSpace, kCMSpaceLab);

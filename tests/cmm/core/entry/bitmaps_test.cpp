@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "tests/cmm/entry/sequences.h"
+#include "tests/support/worlds.h"
 
 namespace lumivane::test {
 namespace {

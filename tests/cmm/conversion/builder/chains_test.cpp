@@ -11,7 +11,7 @@
 #include "cmm/conversion/pcs/float_nodes.h"
 #include "cmm/conversion/tables/clut_node.h"
 #include "cmm/core/entry/entry_points.h"
-#include "tests/cmm/entry/sequences.h"
+#include "tests/support/worlds.h"
 
 namespace lumivane::cmm {
 namespace {

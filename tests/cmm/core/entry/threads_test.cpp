@@ -2,8 +2,9 @@
 #include <cstdlib>
 #include <random>
 
-#include "tests/cmm/entry/sequences.h"
+#include "tests/support/bitmaps.h"
 #include "tests/support/processes.h"
+#include "tests/support/worlds.h"
 
 namespace lumivane::test {
 namespace {
@@ -15,7 +16,7 @@ constexpr size_t kPictureBytes = size_t{kWidth} * kHeight * 8;
 
 struct Side {
   CMBitmap Describe(Bytes& pixels) const {
-    return {pixels.data(), kWidth, kHeight, kWidth * bits / 8, bits, layout, 0, 0};
+    return BitmapAt(pixels.data(), layout, bits, kWidth, kHeight);
   }
 
   icc::ProfileBuilder profile;

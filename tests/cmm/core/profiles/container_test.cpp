@@ -1,7 +1,8 @@
 #include "cmm/core/profiles/profile_info_container.h"
 #include "cmm/core/runtime/preferences.h"
 #include "platform/base/big_endian_writer.h"
-#include "tests/cmm/tags/model_fixture.h"
+#include "tests/cmm/core/model_fixture.h"
+#include "tests/support/profile_sets.h"
 
 namespace lumivane::cmm {
 namespace {
@@ -17,15 +18,11 @@ using Numbers = std::vector<int>;
 class Sequences : public ModelFixture {
  protected:
   Steps FromSpecs(const std::vector<ConcatProfileSpec>& specs, uint32_t flags = 0) {
-    const NCMConcatProfileSet head = {0, flags, flags, static_cast<uint32_t>(specs.size()), {}};
-    const Bytes set = Set(head, offsetof(NCMConcatProfileSet, profileSpecs), specs);
-    return {reinterpret_cast<const NCMConcatProfileSet*>(set.data()), memory_};
+    return {ProfileSet(specs, flags, flags).get(), memory_};
   }
 
   Steps FromList(const std::vector<CMProfileRef>& profiles, bool gamut = false) {
-    const CMConcatProfileSet head = {0, static_cast<uint16_t>(profiles.size()), {}};
-    const Bytes set = Set(head, offsetof(CMConcatProfileSet, profiles), profiles);
-    Steps steps(reinterpret_cast<const CMConcatProfileSet*>(set.data()), memory_);
+    Steps steps(LegacySet(profiles).get(), memory_);
     steps.AdjustProfileInfo(gamut);
     return steps;
   }
@@ -44,15 +41,6 @@ class Sequences : public ModelFixture {
   CMProfileRef WithIntent(ProfileBuilder profile, uint32_t intent) {
     profile.Header().renderingIntent = intent;
     return Opened(profile);
-  }
-
- private:
-  template <class Head, class Item>
-  static Bytes Set(const Head& head, size_t itemsOffset, const std::vector<Item>& items) {
-    Bytes set(itemsOffset + items.size() * sizeof(Item));
-    std::memcpy(set.data(), &head, itemsOffset);
-    std::memcpy(set.data() + itemsOffset, items.data(), items.size() * sizeof(Item));
-    return set;
   }
 };
 

@@ -5,8 +5,7 @@
 
 #include "cmm/core/profiles/profile_maker.h"
 #include "cmm/core/tags/make_tag.h"
-#include "lumivane/lumivane.h"
-#include "tests/support/sample_profiles.h"
+#include "tests/support/profiles.h"
 #include "tests/support/status_of.h"
 
 namespace lumivane::cmm {
@@ -18,12 +17,8 @@ class ModelFixture : public testing::Test {
     for (const auto& profile : opened_) EXPECT_EQ(PXReferenceCount(profile.get()), 1);
   }
 
-  CMProfileRef Opened(Bytes bytes) {
-    CMProfileLocation location = {kLocationBuffer, {}};
-    location.body.buffer = {bytes.data(), static_cast<uint32_t>(bytes.size())};
-    Ref<CMProfile> profile;
-    Check(CMOpenProfile(profile.Out(), &location));
-    return opened_.emplace_back(profile).get();
+  CMProfileRef Opened(const Bytes& bytes) {
+    return opened_.emplace_back(test::FromBytes(bytes)).get();
   }
   CMProfileRef Opened(const icc::ProfileBuilder& profile) { return Opened(profile.Build()); }
 

@@ -1,15 +1,13 @@
-// Profile sets, and the worlds that the built-in CMM makes of them.
+// Worlds of sample profiles, and the colours that go through them.
 #pragma once
 
 #include <gmock/gmock.h>
 
 #include <vector>
 
-#include "lumivane/lumivane.h"
 #include "platform/base/numeric.h"
-#include "platform/objects/ref.h"
-#include "tests/support/sample_profiles.h"
-#include "tests/support/sandbox.h"
+#include "tests/support/profile_sets.h"
+#include "tests/support/profiles.h"
 
 namespace lumivane::test {
 
@@ -20,57 +18,42 @@ inline constexpr uint32_t kCompensate = kCMFlagBlackPointCompensation;
 using Profiles = std::vector<icc::ProfileBuilder>;
 using World = Ref<CMColorWorldObject>;
 
-inline Ref<CMProfile> OpenBytes(const Bytes& bytes) {
-  const CMProfileLocation location = BufferLocation(bytes);
-  Ref<CMProfile> profile;
-  EXPECT_EQ(CMOpenProfile(profile.Out(), &location), kCMSuccess);
-  return profile;
+inline World WorldBetween(CMProfileRef source, CMProfileRef destination) {
+  World world;
+  EXPECT_EQ(NCWNewColorWorld(world.Out(), source, destination), kCMSuccess);
+  return world;
 }
 
-// From the first profile's device to the last one's, through the others within the connection
-// space.
+inline World WorldOf(NCMConcatProfileSet* set, void* refCon = nullptr) {
+  World world;
+  EXPECT_EQ(NCWConcatColorWorld(world.Out(), set, nullptr, refCon), kCMSuccess);
+  return world;
+}
+
+// Opens the profiles, and holds both kinds of set that lead through them.
 class Sequence {
  public:
   explicit Sequence(const Profiles& profiles, uint32_t flags = 0,
                     icRenderingIntent intent = kCMIntentRelative) {
-    for (const icc::ProfileBuilder& profile : profiles) files_.push_back(profile.Build());
-    for (const Bytes& file : files_) profiles_.push_back(OpenBytes(file));
-    record_.set = {0, flags, UINT32_MAX, static_cast<uint32_t>(profiles.size()), {}};
-    legacy_.set.count = profiles.size();
-    for (size_t i = 0; i < profiles.size(); ++i) {
-      Step(i) = {intent, kCMTransformPCSToPCS, profiles_[i].get()};
-      (i == 0 ? legacy_.set.profiles[0] : legacy_.more.at(i - 1)) = profiles_[i].get();
+    std::vector<CMProfileRef> opened;
+    for (const icc::ProfileBuilder& profile : profiles) {
+      opened.push_back(profiles_.emplace_back(FromBytes(profile.Build())).get());
     }
-    Step(profiles.size() - 1).transformTag = kCMTransformPCSToDevice;
-    Step(0).transformTag = kCMTransformDeviceToPCS;
+    set_ = ProfileSet(StepsThrough(opened, intent), flags);
+    legacy_ = LegacySet(opened);
   }
 
-  ConcatProfileSpec& Step(size_t i) {
-    return i == 0 ? record_.set.profileSpecs[0] : record_.more.at(i - 1);
-  }
-  NCMConcatProfileSet* Set() { return &record_.set; }
-  CMConcatProfileSet* LegacySet() { return &legacy_.set; }
+  ConcatProfileSpec& Step(size_t i) { return set_[i]; }
+  NCMConcatProfileSet* Set() { return set_.get(); }
+  CMConcatProfileSet* Legacy() { return legacy_.get(); }
 
   CMStatus Status() { return NCWConcatColorWorld(World().Out(), Set(), nullptr, nullptr); }
-  World MakeWorld(void* refCon = nullptr) {
-    World world;
-    EXPECT_EQ(NCWConcatColorWorld(world.Out(), Set(), nullptr, refCon), kCMSuccess);
-    return world;
-  }
+  World MakeWorld(void* refCon = nullptr) { return WorldOf(Set(), refCon); }
 
  private:
-  static constexpr size_t kMaxSteps = 4;
-
-  std::vector<Bytes> files_;
   std::vector<Ref<CMProfile>> profiles_;
-  struct {
-    NCMConcatProfileSet set;
-    std::array<ConcatProfileSpec, kMaxSteps - 1> more;
-  } record_{};
-  struct {
-    CMConcatProfileSet set;
-    std::array<CMProfileRef, kMaxSteps - 1> more;
-  } legacy_{};
+  ProfileSet set_;
+  LegacySet legacy_;
 };
 
 // A container profile of one formula between device spaces.

@@ -9,8 +9,8 @@
 #include "cmm/conversion/pcs/pcs_curves.h"
 #include "cmm/conversion/pcs/pcs_matrices.h"
 #include "platform/math/adaptation.h"
-#include "tests/cmm/entry/sequences.h"
 #include "tests/support/status_of.h"
+#include "tests/support/worlds.h"
 
 namespace lumivane::cmm {
 namespace {
@@ -72,7 +72,7 @@ TEST(NamedColorNodes, WeighChromaMoreThanLightnessAndPreferTheFirst) {
                                                                       {"", {250, 0, 0}, {}},
                                                                       {"", {0, 0, 101}, {}}}))
                          .Build();
-  const Ref<CMProfile> profile = test::OpenBytes(file);
+  const Ref<CMProfile> profile = test::FromBytes(file);
   CMMMemMgr memory;
   CMMNamedColorTag tag(CMMTagDataAccess(profile.get(), kCMTagNamedColors), kPCSLabSpace, memory);
   const CMMConvNMCL node(NMCLPCSToIdx, tag, kPCSLabSpace, memory, nullptr);

@@ -1,7 +1,8 @@
 // What the built-in CMM does besides matching lists: refusing, checking, linking, describing.
 #include <thread>
 
-#include "tests/cmm/entry/sequences.h"
+#include "tests/support/bitmaps.h"
+#include "tests/support/worlds.h"
 
 namespace lumivane::test {
 namespace {
@@ -23,8 +24,7 @@ Sequence Separation() {
 }
 
 CMBitmap Row(Bytes& pixels, int32_t channels, CMPixelLayout layout) {
-  const auto size = static_cast<int32_t>(pixels.size());
-  return {pixels.data(), size / channels, 1, size, channels * 8, layout, 0, 0};
+  return BitmapAt(pixels.data(), layout, channels * 8, std::ssize(pixels) / channels);
 }
 
 TEST(BuiltInCMM, RefusesSetsThatMakeNoConversion) {
@@ -50,10 +50,8 @@ TEST(BuiltInCMM, RefusesSetsThatMakeNoConversion) {
 
 TEST(BuiltInCMM, ValidatesTheVersionAndTheConversionTags) {
   const auto validate = [](const icc::ProfileBuilder& builder, uint32_t version) {
-    const Bytes file = builder.Build();
-    const Ref<CMProfile> profile = OpenBytes(file);
-    icHeader header;
-    CMGetProfileHeader(profile.get(), &header);
+    const Ref<CMProfile> profile = FromBytes(builder.Build());
+    icHeader header = HeaderOf(profile);
     header.version = version;
     CMSetProfileHeader(profile.get(), &header);
     CMBoolean valid = 0;
@@ -161,7 +159,7 @@ TEST(BuiltInCMM, MakesLinksThatReopenAndGiveTheWorldsColors) {
       Sequence sequence(profiles, kBest, kCMIntentPerceptual);
       const CMProfileLocation file = PathLocation(NewFolder() / "link.icc");
       Ref<CMProfile> link;
-      ASSERT_EQ(legacy ? CWNewLinkProfile(link.Out(), &file, sequence.LegacySet())
+      ASSERT_EQ(legacy ? CWNewLinkProfile(link.Out(), &file, sequence.Legacy())
                        : NCWNewLinkProfile(link.Out(), &file, sequence.Set(), nullptr, nullptr),
                 kCMSuccess);
       ASSERT_EQ(CMOpenProfile(link.Out(), &file), kCMSuccess);

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "platform/math/adaptation.h"
-#include "tests/cmm/entry/sequences.h"
+#include "tests/support/worlds.h"
 
 namespace lumivane::test {
 namespace {
@@ -155,8 +155,7 @@ TEST(WorldColors, CompensationFindsTheBlackOfInksAndOfLights) {
 }
 
 TEST(WorldColors, TheGenericLabProfileSpeaksTheEncodingOfVersion2) {
-  Ref<CMProfile> lab;
-  ASSERT_EQ(CMGetDefaultProfileBySpace(kCMSpaceLab, lab.Out()), kCMSuccess);
+  const Ref<CMProfile> lab = DefaultProfile(kCMSpaceLab);
   Sequence to({MatrixProfileV4(), MatrixProfile()}, kBest);
   Sequence from({MatrixProfile(), MatrixProfileV4()}, kBest);
   to.Step(1).profile = from.Step(0).profile = lab.get();

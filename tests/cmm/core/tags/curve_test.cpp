@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "tests/cmm/tags/model_fixture.h"
+#include "tests/cmm/core/model_fixture.h"
 
 namespace lumivane::cmm {
 namespace {

@@ -1,7 +1,7 @@
 // The generic CMYK profile that the build makes, as a program that prints would meet it.
 #include <numeric>
 
-#include "tests/cmm/entry/sequences.h"
+#include "tests/support/worlds.h"
 
 namespace lumivane::test {
 namespace {
@@ -10,10 +10,7 @@ using icc::Values;
 using testing::Each;
 
 World WorldBetween(CMProfileRef source, CMProfileRef destination, icRenderingIntent intent) {
-  Sequence sequence({MatrixProfile(), MatrixProfile()}, 0, intent);
-  sequence.Step(0).profile = source;
-  sequence.Step(1).profile = destination;
-  return sequence.MakeWorld();
+  return WorldOf(ProfileSet(StepsThrough({source, destination}, intent)).get());
 }
 
 bool Printable(const World& toPress, const Values& rgb) {
@@ -38,9 +35,8 @@ double MostInk(const World& toPress) {
 }
 
 TEST(GenericCMYK, BehavesAsAPress) {
-  Ref<CMProfile> press;
-  ASSERT_EQ(CMGetDefaultProfileBySpace(kCMSpaceCMYK, press.Out()), kCMSuccess);
-  const Ref<CMProfile> srgb = OpenBytes(MatrixProfile().Build());
+  const Ref<CMProfile> press = DefaultProfile(kCMSpaceCMYK);
+  const Ref<CMProfile> srgb = FromBytes(MatrixProfile().Build());
   const World proof = WorldBetween(press.get(), srgb.get(), kCMIntentRelative);
 
   for (const icRenderingIntent intent : {kCMIntentPerceptual, kCMIntentRelative}) {

@@ -1,7 +1,7 @@
 #include "cmm/core/tags/legacy_lut_tag.h"
 #include "cmm/core/tags/lut_tag.h"
 #include "cmm/core/tags/named_color_tag.h"
-#include "tests/cmm/tags/model_fixture.h"
+#include "tests/cmm/core/model_fixture.h"
 
 namespace lumivane::cmm {
 namespace {
