@@ -44,7 +44,7 @@ struct WorldKind {
   std::optional<double> mostMebibytes;
 };
 constexpr WorldKind kWorldKinds[] = {
-    {"Matrix to matrix", Profile::kSRGB, Profile::kWideGammaRGB, 1, std::nullopt},
+    {"Matrix to matrix", Profile::kSRGB, Profile::kGammaRGB, 1, std::nullopt},
     {"RGB to CMYK", Profile::kSRGB, Profile::kCMYK, 3, 1},
     {"CMYK to RGB", Profile::kCMYK, Profile::kSRGB, 8, 2},
 };

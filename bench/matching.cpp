@@ -32,7 +32,7 @@ CMBitmap Describe(void* pixels, const Format& format, int32_t side) {
 }
 
 Job BetweenDisplays(const char* name, CMPixelLayout layout, int32_t bits, double mostPasses) {
-  return {name, {Profile::kSRGB, layout, bits}, {Profile::kWideGammaRGB, layout, bits}, mostPasses};
+  return {name, {Profile::kSRGB, layout, bits}, {Profile::kGammaRGB, layout, bits}, mostPasses};
 }
 
 }  // namespace

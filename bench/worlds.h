@@ -16,8 +16,7 @@ using test::Root;
 // Throws unless `status` is 0.
 void Expect(CMStatus status, const char* call);
 
-// All are generic profiles but the wide display, which has other primaries than they. Between equal
-// primaries there is no matrix left to measure.
+// All are generic profiles but the wide display: floats are measured between two gamma curves.
 enum class Profile { kSRGB, kGammaRGB, kWideGammaRGB, kGray, kCMYK };
 
 Path PathOf(Profile profile);

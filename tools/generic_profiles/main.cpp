@@ -12,6 +12,9 @@
 namespace lumivane::icc {
 namespace {
 
+// The generic display is a studio monitor (EBU Tech. 3213), on which sRGB pictures look about
+// right.
+constexpr Primaries kGenericPrimaries = {{0.64, 0.33}, {0.29, 0.60}, {0.15, 0.06}, kD65};
 constexpr double kGenericGamma = 2.2;
 constexpr uint32_t kSRGBCurveEntries = 1024;
 
@@ -19,10 +22,10 @@ constexpr uint32_t kSRGBCurveEntries = 1024;
 constexpr uint8_t kLabGridPoints = 25;
 constexpr uint8_t kInkGridPoints = 11;
 
-ProfileBuilder Display(const Bytes& curve) {
+ProfileBuilder Display(const Primaries& primaries, const Bytes& curve) {
   ProfileBuilder profile(kCMClassDisplay, kCMSpaceRGB, kCMSpaceXYZ);
-  profile.SetMatrixAndCurves(RGBToXYZ(kSRGBPrimaries), curve);
-  return profile.Set(kCMTagChromaticAdaptation, MatrixTag(AdaptationToD50(kD65)));
+  profile.SetMatrixAndCurves(RGBToXYZ(primaries), curve);
+  return profile.Set(kCMTagChromaticAdaptation, MatrixTag(AdaptationToD50(primaries.white)));
 }
 
 ProfileBuilder Gray() {
@@ -111,8 +114,9 @@ void Save(const std::filesystem::path& folder, const std::string& name, ProfileB
 
 void SaveAll(const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder);
-  Save(folder, "sRGB Profile", Display(SampledCurveTag(SRGBToLinear, kSRGBCurveEntries)));
-  Save(folder, "Generic RGB Profile", Display(GammaCurveTag(kGenericGamma)));
+  Save(folder, "sRGB Profile",
+       Display(kSRGBPrimaries, SampledCurveTag(SRGBToLinear, kSRGBCurveEntries)));
+  Save(folder, "Generic RGB Profile", Display(kGenericPrimaries, GammaCurveTag(kGenericGamma)));
   Save(folder, "Generic Gray Profile", Gray());
   Save(folder, "Generic XYZ Profile", ConnectionSpace(kCMSpaceXYZ));
   Save(folder, "Generic Lab Profile", ConnectionSpace(kCMSpaceLab));
