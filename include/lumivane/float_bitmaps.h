@@ -42,7 +42,8 @@ LUMIVANE_API CMStatus CMConvertXYZFloatBitmap(const CMFloatBitmap* source,
                                               CMAdaptationMethod method);
 
 /** Matches a float bitmap through `world`. Alpha is copied when both records have it, and
- *  premultiplied colours are matched as such.
+ *  premultiplied colours are matched as such. When only the destination has alpha, that is not
+ *  written, and premultiplied results are scaled by what it holds.
  *
  *  A job that the world's CMM does not take is done through CWMatchColors, with the precision of a
  *  CMColor; 16-bit device values within 0.01 of 0 or 1 then become exactly that.

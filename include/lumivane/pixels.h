@@ -164,8 +164,8 @@ typedef struct CMBitmap {
 
 /** Flags of a float bitmap. */
 enum LUMIVANE_UNSIGNED {
-  kCMFloatAlpha = 1, /**< An alpha plane follows the colour planes; RGB and gray only. */
-  kCMFloatPremultiplied = 2,
+  kCMFloatAlpha = 1,         /**< An alpha plane follows the colour planes; RGB and gray only. */
+  kCMFloatPremultiplied = 2, /**< The colours are scaled by that plane, if there is one. */
 };
 
 /** Describes float samples that the caller owns, as planes that may be interleaved.

@@ -3,6 +3,8 @@
 #include <ctime>
 #include <string_view>
 
+#include "platform/math/adaptation.h"
+
 namespace lumivane {
 namespace {
 
@@ -11,6 +13,21 @@ constexpr std::string_view kNoticePrefix = "Copyright Zelph ";
 static_assert(kNoticePrefix.size() <= 30 && kNoticePrefix.ends_with(' '));
 
 }  // namespace
+
+icHeader OwnHeader(uint32_t version, CMFourCC deviceClass, CMFourCC dataSpace,
+                   CMFourCC connectionSpace) {
+  icHeader header{};
+  header.cmmType = kCMBuiltInCMM;
+  header.version = version;
+  header.deviceClass = deviceClass;
+  header.dataSpace = dataSpace;
+  header.connectionSpace = connectionSpace;
+  header.magic = kCMProfileMagic;
+  header.platform = kCMPlatformSignature;
+  header.illuminant = kFixedD50;
+  header.creator = kCMBuiltInCMM;
+  return header;
+}
 
 CMDateTime LocalTime() {
   constexpr int kFirstYear = 1900;

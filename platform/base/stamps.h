@@ -1,4 +1,4 @@
-// What the library puts on each profile that it makes: the date and a rights notice.
+// What the library puts on each profile that it makes: its marks, the date and a rights notice.
 #pragma once
 
 #include <string>
@@ -6,6 +6,10 @@
 #include "lumivane/icc.h"
 
 namespace lumivane {
+
+// Names the library as maker and CMM. The date is left 0.
+icHeader OwnHeader(uint32_t version, CMFourCC deviceClass, CMFourCC dataSpace,
+                   CMFourCC connectionSpace);
 
 // All zero when the time cannot be had.
 CMDateTime LocalTime();

@@ -31,7 +31,7 @@ const ConeSpace& KnownConeSpace(CMAdaptationMethod method) {
   return *cones;
 }
 
-// Answers the matrix that it used.
+// Answers the matrix that it used. An unknown method throws, but passes the colour on unchanged.
 Matrix3 AdaptByMethod(CMAdaptationMethod method, const Vector3& from, const Vector3& to,
                       const Vector3& xyz, double* destination) {
   if (FindConeSpace(method) == nullptr) Store(destination, xyz);

@@ -5,7 +5,6 @@
 #include "platform/base/big_endian_writer.h"
 #include "platform/base/stamps.h"
 #include "platform/base/unicode.h"
-#include "platform/math/adaptation.h"
 #include "platform/objects/values.h"
 
 namespace lumivane {
@@ -43,17 +42,8 @@ std::string_view EnglishText(const PXDictionary& texts) {
 }  // namespace
 
 icHeader SynthesisHeader(CMFourCC deviceClass, CMFourCC dataSpace, CMFourCC connectionSpace) {
-  icHeader header{};
-  header.cmmType = kCMBuiltInCMM;
-  header.version = kCMProfileVersion2;
-  header.deviceClass = deviceClass;
-  header.dataSpace = dataSpace;
-  header.connectionSpace = connectionSpace;
+  icHeader header = OwnHeader(kCMProfileVersion2, deviceClass, dataSpace, connectionSpace);
   header.date = LocalTime();
-  header.magic = kCMProfileMagic;
-  header.platform = kCMPlatformSignature;
-  header.illuminant = kFixedD50;
-  header.creator = kCMBuiltInCMM;
   return header;
 }
 

@@ -11,8 +11,8 @@ namespace {
 template <class Integer>
 std::optional<Integer> FindInteger(const PXDictionary& keys, std::string_view key) {
   const auto* number = keys.FindAs<PXNumber>(key);
-  if (number == nullptr || number->IsReal() || !std::in_range<Integer>(number->Integer()))
-    return {};
+  if (number == nullptr || number->IsReal()) return {};
+  if (!std::in_range<Integer>(number->Integer())) return {};
   return static_cast<Integer>(number->Integer());
 }
 

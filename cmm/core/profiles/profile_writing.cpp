@@ -5,7 +5,6 @@
 #include "lumivane/profile.h"
 #include "platform/base/big_endian_writer.h"
 #include "platform/base/stamps.h"
-#include "platform/math/adaptation.h"
 
 namespace lumivane::cmm {
 namespace {
@@ -27,17 +26,8 @@ void WriteHeader(BigEndianWriter& file, const icHeader& header) {
 }  // namespace
 
 icHeader NewProfileHeader(CMFourCC deviceClass, CMFourCC dataSpace, CMFourCC connectionSpace) {
-  icHeader header{};
-  header.cmmType = kCMBuiltInCMM;
-  header.version = kCMProfileVersion2_1;
-  header.deviceClass = deviceClass;
-  header.dataSpace = dataSpace;
-  header.connectionSpace = connectionSpace;
-  header.magic = kCMProfileMagic;
-  header.platform = kCMPlatformSignature;
+  icHeader header = OwnHeader(kCMProfileVersion2_1, deviceClass, dataSpace, connectionSpace);
   header.manufacturer = kNoManufacturer;
-  header.illuminant = kFixedD50;
-  header.creator = kCMBuiltInCMM;
   return header;
 }
 

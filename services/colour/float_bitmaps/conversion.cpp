@@ -1,6 +1,7 @@
 // Converting a float bitmap from one colour space to another by formula.
 #include <algorithm>
 #include <optional>
+#include <span>
 
 #include "platform/base/status.h"
 #include "services/colour/adaptation.h"
@@ -10,45 +11,38 @@
 namespace lumivane {
 namespace {
 
-struct DeviceRoute {
+constexpr CMFourCC kDeviceSpaces[] = {kCMSpaceRGB, kCMSpaceHSV, kCMSpaceHLS, kCMSpaceGray};
+constexpr CMFourCC kCIESpaces[] = {kCMSpaceXYZ, kCMSpaceLab, kCMSpaceLuv, kCMSpaceYxy};
+
+struct Route {
   CMFourCC from;
   CMFourCC to;
   ConversionStep step;
 };
 
-constexpr CMFourCC kDeviceSpaces[] = {kCMSpaceRGB, kCMSpaceHSV, kCMSpaceHLS, kCMSpaceGray};
-
-constexpr DeviceRoute kDeviceRoutes[] = {
+constexpr Route kRoutes[] = {
     {kCMSpaceRGB, kCMSpaceGray, conv_RGB_to_Gray}, {kCMSpaceRGB, kCMSpaceHSV, conv_RGB_to_HSV},
     {kCMSpaceRGB, kCMSpaceHLS, conv_RGB_to_HLS},   {kCMSpaceHSV, kCMSpaceRGB, conv_HSV_to_RGB},
     {kCMSpaceHSV, kCMSpaceHLS, conv_HSV_to_HLS},   {kCMSpaceHLS, kCMSpaceRGB, conv_HLS_to_RGB},
-    {kCMSpaceHLS, kCMSpaceHSV, conv_HLS_to_HSV}};
+    {kCMSpaceHLS, kCMSpaceHSV, conv_HLS_to_HSV},   {kCMSpaceXYZ, kCMSpaceLab, conv_XYZ_to_Lab},
+    {kCMSpaceXYZ, kCMSpaceLuv, conv_XYZ_to_Luv},   {kCMSpaceXYZ, kCMSpaceYxy, conv_XYZ_to_Yxy},
+    {kCMSpaceLab, kCMSpaceXYZ, conv_Lab_to_XYZ},   {kCMSpaceLab, kCMSpaceLuv, conv_Lab_to_Luv},
+    {kCMSpaceLab, kCMSpaceYxy, conv_Lab_to_Yxy},   {kCMSpaceLuv, kCMSpaceXYZ, conv_Luv_to_XYZ},
+    {kCMSpaceLuv, kCMSpaceLab, conv_Luv_to_Lab},   {kCMSpaceLuv, kCMSpaceYxy, conv_Luv_to_Yxy},
+    {kCMSpaceYxy, kCMSpaceXYZ, conv_Yxy_to_XYZ},   {kCMSpaceYxy, kCMSpaceLab, conv_Yxy_to_Lab},
+    {kCMSpaceYxy, kCMSpaceLuv, conv_Yxy_to_Luv}};
 
-ConversionStep DeviceStep(CMFourCC from, CMFourCC to) {
-  Require(std::ranges::count(kDeviceSpaces, from) != 0, kCMBadSourceBitmap);
-  Require(std::ranges::count(kDeviceSpaces, to) != 0, kCMBadDestinationBitmap);
+void RequireSpaces(std::span<const CMFourCC> family, CMFourCC from, CMFourCC to) {
+  Require(std::ranges::count(family, from) != 0, kCMBadSourceBitmap);
+  Require(std::ranges::count(family, to) != 0, kCMBadDestinationBitmap);
+}
+
+ConversionStep FindStep(CMFourCC from, CMFourCC to) {
   if (from == to) return convertNoOp;
-  for (const DeviceRoute& route : kDeviceRoutes) {
+  for (const Route& route : kRoutes) {
     if (route.from == from && route.to == to) return route.step;
   }
   Fail(kCMSpaceMismatch);
-}
-
-struct CIESpace {
-  CMFourCC space;
-  ConversionStep toXYZ;
-  ConversionStep fromXYZ;
-};
-
-constexpr CIESpace kCIESpaces[] = {{kCMSpaceXYZ, convertNoOp, convertNoOp},
-                                   {kCMSpaceLab, conv_Lab_to_XYZ, conv_XYZ_to_Lab},
-                                   {kCMSpaceLuv, conv_Luv_to_XYZ, conv_XYZ_to_Luv},
-                                   {kCMSpaceYxy, conv_Yxy_to_XYZ, conv_XYZ_to_Yxy}};
-
-const CIESpace& FindCIESpace(CMFourCC space, CMStatus otherwise) {
-  const auto* found = std::ranges::find(kCIESpaces, space, &CIESpace::space);
-  Require(found != std::end(kCIESpaces), otherwise);
-  return *found;
 }
 
 std::optional<Matrix3> WantedAdaptation(CMAdaptationMethod method, const float* from,
@@ -87,7 +81,8 @@ CMStatus CMConvertRGBFloatBitmap(const CMFloatBitmap* source, CMFloatBitmap* des
     CheckFloatBitmaps(source, destination);
     Require(source->flags == 0, kCMBadSourceBitmap);
     Require(destination->flags == 0, kCMBadDestinationBitmap);
-    ConvertPixels(*source, *destination, DeviceStep(source->space, destination->space));
+    RequireSpaces(kDeviceSpaces, source->space, destination->space);
+    ConvertPixels(*source, *destination, FindStep(source->space, destination->space));
   });
 }
 
@@ -96,15 +91,15 @@ CMStatus CMConvertXYZFloatBitmap(const CMFloatBitmap* source, const float source
                                  CMAdaptationMethod method) {
   return Guarded([&] {
     CheckFloatBitmaps(source, destination);
-    const CIESpace& from = FindCIESpace(source->space, kCMBadSourceBitmap);
-    const CIESpace& to = FindCIESpace(destination->space, kCMBadDestinationBitmap);
+    RequireSpaces(kCIESpaces, source->space, destination->space);
     const auto adaptation = WantedAdaptation(method, sourceWhite, destinationWhite);
-    if (!adaptation && from.space == to.space) {
-      return ConvertPixels(*source, *destination, convertNoOp);
+    if (!adaptation) {
+      return ConvertPixels(*source, *destination, FindStep(source->space, destination->space));
     }
+    const ConversionStep toXYZ = FindStep(source->space, kCMSpaceXYZ);
+    const ConversionStep fromXYZ = FindStep(kCMSpaceXYZ, destination->space);
     ConvertPixels(*source, *destination, [&](const Vector3& color) {
-      const Vector3 xyz = from.toXYZ(color);
-      return to.fromXYZ(adaptation ? AdaptWithinEncoding(*adaptation, xyz) : xyz);
+      return fromXYZ(AdaptWithinEncoding(*adaptation, toXYZ(color)));
     });
   });
 }

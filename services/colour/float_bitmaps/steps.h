@@ -18,12 +18,23 @@ Vector3 conv_HLS_to_RGB(const Vector3& hls);
 Vector3 conv_HLS_to_HSV(const Vector3& hls);
 Vector3 conv_HSV_to_HLS(const Vector3& hsv);
 
-// Between any two of Lab, Luv and Yxy the way leads through XYZ.
 Vector3 conv_XYZ_to_Lab(const Vector3& xyz);
 Vector3 conv_Lab_to_XYZ(const Vector3& lab);
 Vector3 conv_XYZ_to_Luv(const Vector3& xyz);
 Vector3 conv_Luv_to_XYZ(const Vector3& luv);
 Vector3 conv_XYZ_to_Yxy(const Vector3& xyz);
 Vector3 conv_Yxy_to_XYZ(const Vector3& yxy);
+
+template <ConversionStep kToXYZ, ConversionStep kFromXYZ>
+Vector3 ThroughXYZ(const Vector3& color) {
+  return kFromXYZ(kToXYZ(color));
+}
+
+inline constexpr auto conv_Lab_to_Luv = ThroughXYZ<conv_Lab_to_XYZ, conv_XYZ_to_Luv>;
+inline constexpr auto conv_Lab_to_Yxy = ThroughXYZ<conv_Lab_to_XYZ, conv_XYZ_to_Yxy>;
+inline constexpr auto conv_Luv_to_Lab = ThroughXYZ<conv_Luv_to_XYZ, conv_XYZ_to_Lab>;
+inline constexpr auto conv_Luv_to_Yxy = ThroughXYZ<conv_Luv_to_XYZ, conv_XYZ_to_Yxy>;
+inline constexpr auto conv_Yxy_to_Lab = ThroughXYZ<conv_Yxy_to_XYZ, conv_XYZ_to_Lab>;
+inline constexpr auto conv_Yxy_to_Luv = ThroughXYZ<conv_Yxy_to_XYZ, conv_XYZ_to_Luv>;
 
 }  // namespace lumivane

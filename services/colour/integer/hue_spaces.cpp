@@ -1,4 +1,6 @@
 // Between RGB and gray, HSV and HLS. HLS is reached through HSV.
+#include <numeric>
+
 #include "platform/base/numeric.h"
 #include "services/colour/hue_sectors.h"
 #include "services/colour/integer/color_loop.h"
@@ -21,7 +23,9 @@ int64_t FixedQuotient(int64_t dividend, int64_t divisor) {
 int64_t ToWord(int64_t value) { return std::min<int64_t>(value, UINT16_MAX); }
 
 std::array<int64_t, 1> RGBToGray(const Components& rgb) {
-  return {(77 * rgb[0] + 151 * rgb[1] + 28 * rgb[2] + 128) >> 8};
+  constexpr Components kWeights = {77, 151, 28};
+  constexpr int64_t kTotal = kWeights[0] + kWeights[1] + kWeights[2];
+  return {std::inner_product(rgb.begin(), rgb.end(), kWeights.begin(), kTotal / 2) / kTotal};
 }
 
 // A negative hue comes round to the end of the turn when it is stored.

@@ -1,6 +1,7 @@
 #include "services/synthesis/abstract/abstract_profile.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "lumivane/synthesis.h"
 #include "manager/profile/profile.h"
@@ -22,12 +23,12 @@ constexpr double kLargestLightness = 100;
 constexpr double kLargestOpponent = 128;  // of a* and b*, to either side
 constexpr uint16_t kLargestLightnessCode = 0xFF00;
 constexpr double kCodesPerLightness = kLargestLightnessCode / kLargestLightness;
-constexpr double kCodesPerOpponent = 255;
+constexpr double kCodesPerOpponent = 255;  // so that 128 too is kLargestLightnessCode
 
 // For each channel a curve of two entries, which changes nothing.
 constexpr uint16_t kCurveEntries = 2;
-constexpr std::array<uint16_t, kLabChannels* kCurveEntries> kIdentityCurves = {
-    0, UINT16_MAX, 0, UINT16_MAX, 0, UINT16_MAX};
+constexpr auto kIdentityCurves =
+    std::to_array<uint16_t>({0, UINT16_MAX, 0, UINT16_MAX, 0, UINT16_MAX});
 
 uint32_t GridPoints(const PXDictionary& keys) {
   const int32_t points = Required(GetSpecLong(keys, kCMKeyGridPoints));
@@ -56,7 +57,7 @@ void AddAbstractA2B(CMProfileRef profile, uint32_t gridPoints, CMLabEditProc edi
   tag.Reserve(kSizeWithoutGrid +
               sizeof(uint16_t) * kLabChannels * CheckedPower(gridPoints, kLabChannels));
   tag.TagType(kCMTypeLut16).U8(kLabChannels).U8(kLabChannels).U8(gridPoints).U8(0);
-  for (const Vector3& row : Diagonal({1, 1, 1})) tag.Fixed(row[0]).Fixed(row[1]).Fixed(row[2]);
+  for (const Vector3& row : identity_mtx) tag.Fixed(row[0]).Fixed(row[1]).Fixed(row[2]);
   tag.U16(kCurveEntries).U16(kCurveEntries).Array(kIdentityCurves);
 
   const std::vector<float> opponents = GridAxis(-kLargestOpponent, kLargestOpponent, gridPoints);

@@ -4,6 +4,7 @@
 #include "lumivane/descriptions.h"
 #include "lumivane/synthesis.h"
 #include "manager/profile/profile.h"
+#include "manager/profile/simple_tags.h"
 #include "platform/base/stamps.h"
 #include "services/synthesis/common_parts.h"
 #include "services/synthesis/display/display_profile.h"
@@ -95,7 +96,6 @@ uint32_t EstimateSize(const DisplayProfileSpec& spec, uint64_t descriptionSize) 
   uint64_t curve = 14;
   uint64_t calibration = 48;
   uint64_t nativeDisplay = 56;
-  constexpr uint64_t kCurveHead = 12;
   constexpr uint64_t kCalibrationHead = 18;
   constexpr uint64_t kCalibrationChannel = 512;
   constexpr uint64_t kNativeDisplayHead = 62;
@@ -104,7 +104,7 @@ uint32_t EstimateSize(const DisplayProfileSpec& spec, uint64_t descriptionSize) 
     const TableShape& shape = spec.table->Shape();
     nativeDisplay = kNativeDisplayHead + shape.ByteSize();
     if (spec.targetGamma == 0) {
-      curve = kCurveHead + shape.entries * sizeof(uint16_t);
+      curve = kCurveHeadSize + shape.entries * sizeof(uint16_t);
     } else {
       calibration = kCalibrationHead + shape.channels * kCalibrationChannel;
     }
