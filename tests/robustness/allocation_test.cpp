@@ -7,6 +7,7 @@
 
 #include "lumivane/lumivane.h"
 #include "platform/objects/ref.h"
+#include "tests/services/synthesis/requests.h"
 #include "tests/support/bitmaps.h"
 #include "tests/support/profile_sets.h"
 #include "tests/support/sample_profiles.h"
@@ -82,9 +83,17 @@ void Sweep(const std::function<CMStatus(Bytes& result)>& job) {
   // Short of memory, the manager may match a bitmap itself, which rounds differently.
   const auto near = [](uint8_t a, uint8_t b) { return std::abs(a - b) <= 1; };
   for (const Bytes& result : results) {
+    ASSERT_EQ(result.size(), results.back().size());
     const auto [found, expected] = std::ranges::mismatch(result, results.back(), near);
     ASSERT_EQ(found, result.end()) << +*found << " in place of " << +*expected;
   }
+}
+
+// For the test's own work within a job: its allocations do not count and never fail.
+void Spared(auto work) {
+  const long untilFailure = std::exchange(tAllocationsUntilFailure, -1);
+  work();
+  tAllocationsUntilFailure = untilFailure;
 }
 
 // Stops a job at the first status.
@@ -135,18 +144,41 @@ TEST(FailedAllocation, LeavesASavedFileOldOrNew) {
     return CMUpdateProfile(profile.get());
   };
   Sweep([&](Bytes& result) {
-    const long untilFailure = std::exchange(tAllocationsUntilFailure, -1);
-    WriteFile(path, original);
-    tAllocationsUntilFailure = untilFailure;
+    Spared([&] { WriteFile(path, original); });
     const CMStatus status = edit();
-    const long left = std::exchange(tAllocationsUntilFailure, -1);
-
-    std::ranges::copy(ReadFile(path), std::back_inserter(result));
-    EXPECT_EQ(result == original, status != kCMSuccess);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()), {}), 1);
-    tAllocationsUntilFailure = left;
+    Spared([&] {
+      std::ranges::copy(ReadFile(path), std::back_inserter(result));
+      EXPECT_EQ(result == original, status != kCMSuccess);
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()), {}), 1);
+    });
     return status;
   });
+}
+
+TEST(FailedAllocation, NeverPassesOffAProfileWithATagMissingAsMade) {
+  InstallDisplay(R"("DisplayProductName": {"en": "Studio 27"}, "DisplayVendorID": 4268)");
+  const auto names = Dictionary({{"en", "Reference"}, {"fr", "Référence"}});
+  const Keys calibrated = kDisplay + Keys{{"targetGamma", 1.8}, {"targetWhite", 5000}};
+  const Keys requests[] = {
+      calibrated + Keys{{"description", "Écran de référence"}},
+      calibrated + TableKeys(1, 3, 1, {0, 60, 255}) + Keys{{"description", names.get()}},
+      kKnownDisplay,
+      {{"profileType", "_abstractLabWithVals"}, {"gridPoints", 3}}};
+  for (const Keys& request : requests) {
+    SCOPED_TRACE(&request - requests);
+    const Ref<PXDictionary> parameters = Dictionary(request + Keys{{"copyright", "Ours"}});
+    Sweep([&](Bytes& result) -> CMStatus {
+      Ref<CMProfile> profile;
+      TRY(CMNewProfile(profile.Out(), nullptr));
+      TRY(CMMakeProfile(profile.get(), parameters.get()));
+      Spared([&] {
+        const Bytes file = FileForm(profile);
+        // The header has the time of day.
+        result.assign(file.begin() + sizeof(icHeader), file.end());
+      });
+      return kCMSuccess;
+    });
+  }
 }
 
 }  // namespace

@@ -13,14 +13,6 @@ using testing::ElementsAre;
 using testing::Pointwise;
 using Numbers = std::vector<double>;
 
-const Keys kDisplay = {{"profileType", "displayRGB"},
-                       {"phosphorSet", "sRGB"},
-                       {"whiteTemp", 6500},
-                       {"gammaR", 2.2},
-                       {"gammaG", 2.2},
-                       {"gammaB", 2.2}};
-const Keys kKnownDisplay = {{"profileType", "displayID"}, {"displayID", 7}};
-
 constexpr int kTableEntries = 101;
 
 // Two-byte entries in host order, a channel for each gamma.
@@ -31,18 +23,6 @@ Bytes PowerTable(const Numbers& gammas) {
     Store<uint16_t>(&table[2 * i], std::lround(light * 65535));
   }
   return table;
-}
-
-Keys TableKeys(int channels, int entries, int entrySize, const Bytes& data) {
-  return {{"tableChans", channels},
-          {"tableEntries", entries},
-          {"tableEntrySize", entrySize},
-          {"tableData", data}};
-}
-
-void InstallDisplay(const std::string& information) {
-  const std::string json = "{\"Information\": {" + information + "}}";
-  WriteFile(Root() / "preferences/user/Displays/7.json", ViewBytes(json.data(), json.size()));
 }
 
 const std::string kReportedPoints = R"(

@@ -17,6 +17,27 @@ inline Keys operator+(Keys keys, const Keys& changes) {
   return keys;
 }
 
+inline const Keys kDisplay = {{"profileType", "displayRGB"},
+                              {"phosphorSet", "sRGB"},
+                              {"whiteTemp", 6500},
+                              {"gammaR", 2.2},
+                              {"gammaG", 2.2},
+                              {"gammaB", 2.2}};
+inline const Keys kKnownDisplay = {{"profileType", "displayID"}, {"displayID", 7}};
+
+// Gives the display of kKnownDisplay these members as its identification data.
+inline void InstallDisplay(const std::string& information) {
+  const std::string json = "{\"Information\": {" + information + "}}";
+  WriteFile(Root() / "preferences/user/Displays/7.json", ViewBytes(json.data(), json.size()));
+}
+
+inline Keys TableKeys(int channels, int entries, int entrySize, const Bytes& data) {
+  return {{"tableChans", channels},
+          {"tableEntries", entries},
+          {"tableEntrySize", entrySize},
+          {"tableData", data}};
+}
+
 inline Ref<PXDictionary> Dictionary(const Keys& keys) {
   struct {
     PXObjectRef operator()(std::monostate) { return nullptr; }
