@@ -1,7 +1,9 @@
 #include "manager/bitmaps/in_place.h"
 
+#include <utility>
+
 #include "manager/bitmaps/layouts.h"
-#include "platform/base/numeric.h"
+#include "platform/base/status.h"
 
 namespace lumivane {
 namespace {

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <array>
 
-#include "manager/bitmaps/layouts.h"
 #include "manager/worlds/color_world.h"
+#include "platform/base/bytes.h"
 #include "platform/base/numeric.h"
 
 using namespace lumivane;

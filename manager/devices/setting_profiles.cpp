@@ -5,7 +5,7 @@
 #include "manager/devices/announcements.h"
 #include "manager/devices/database/device.h"
 #include "manager/devices/database/stored_location.h"
-#include "manager/devices/file_locations.h"
+#include "manager/storage/file_locations.h"
 #include "platform/base/status.h"
 
 using namespace lumivane;

@@ -80,7 +80,7 @@ std::optional<ProfileCache> ReadProfileCache() {
   return cache;
 }
 
-// Not ReplaceFile, which follows a link to the file and keeps the old one's owner and mode.
+// Not a FileReplacement, which follows a link to the file and keeps the old one's owner and mode.
 void WriteProfileCache(const ProfileCache& cache) {
   const std::string path = CachePath();
   std::string draftPath = JoinPath(FolderOfPath(path), ".lv-cache-XXXXXX");

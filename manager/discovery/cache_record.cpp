@@ -1,13 +1,13 @@
 #include "manager/discovery/cache_record.h"
 
-#include "manager/devices/file_locations.h"
 #include "manager/profile/profile.h"
 #include "manager/profile/text/descriptions.h"
+#include "manager/storage/file_locations.h"
 
 namespace lumivane {
 namespace {
 
-constexpr uint32_t kMakeAndModelTagSize = 40;
+constexpr uint32_t kMakeAndModelTagSize = kTagHeaderSize + sizeof(CMMakeAndModel);
 
 using MakeAndModelWords = std::array<uint32_t, sizeof(CMMakeAndModel) / sizeof(uint32_t)>;
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <array>
-#include <optional>
 
 #include "lumivane/discovery.h"
 #include "platform/base/big_endian_reader.h"

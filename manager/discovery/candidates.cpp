@@ -1,9 +1,9 @@
 #include "manager/discovery/candidates.h"
 
 #include "lumivane/devices.h"
-#include "manager/devices/file_locations.h"
 #include "manager/discovery/enumeration.h"
 #include "manager/discovery/search_tree.h"
+#include "manager/storage/file_locations.h"
 #include "platform/base/big_endian_writer.h"
 #include "platform/base/md5.h"
 #include "platform/files/file_spec.h"

@@ -4,7 +4,6 @@
 #include <functional>
 
 #include "manager/storage/file_layer.h"
-#include "platform/base/bytes.h"
 
 namespace lumivane {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "manager/devices/file_locations.h"
 #include "manager/profile/profile.h"
+#include "manager/storage/file_locations.h"
 #include "manager/storage/smart_memory.h"
 #include "platform/base/status.h"
 

@@ -10,8 +10,6 @@
 namespace lumivane {
 namespace {
 
-constexpr uint32_t kListHeadSize = 84;
-constexpr uint32_t kStoredNameSize = 32;
 constexpr uint32_t kPCSChannels = 3;
 
 struct ColorList {
@@ -24,7 +22,7 @@ struct ColorList {
 
   uint32_t EntrySize() const {
     Require(deviceChannels == 0 || deviceChannels == 3 || deviceChannels == 4, kCMInvalidProfile);
-    return kStoredNameSize + (kPCSChannels + deviceChannels) * sizeof(uint16_t);
+    return kColorNameSize + (kPCSChannels + deviceChannels) * sizeof(uint16_t);
   }
 };
 
@@ -34,14 +32,9 @@ struct NamedColorEntry {
   CMColor device = {};
 };
 
-std::string_view TakeNameField(BigEndianReader& reader) {
-  const ByteView field = reader.Take(kStoredNameSize);
-  return {reinterpret_cast<const char*>(field.data()), field.size()};
-}
-
 // A name that fills its field has no terminator.
 std::string TakeName(BigEndianReader& reader) {
-  const std::string_view field = TakeNameField(reader);
+  const std::string_view field = ViewText(reader.Take(kColorNameSize));
   return std::string(field.substr(0, field.find('\0')));
 }
 
@@ -54,8 +47,8 @@ ColorList ReadColorList(CMProfileRef profile) {
   const icHeader header = ReadHeader(profile);
   Require(header.deviceClass == kCMClassNamedColor, kCMInvalidProfile);
 
-  Bytes stored = ReadTagPart(profile, kCMTagNamedColors, 0, kListHeadSize);
-  stored.resize(kListHeadSize);
+  Bytes stored = ReadTagPart(profile, kCMTagNamedColors, 0, kNamedColorsHeadSize);
+  stored.resize(kNamedColorsHeadSize);
   BigEndianReader head(stored, kCMInvalidProfile);
   head.ExpectTagType(kCMTypeNamedColors);
   head.Skip(sizeof(uint32_t));  // The vendor's flags.
@@ -73,7 +66,7 @@ NamedColorEntry _CMGetIndNamedColorEntry(CMProfileRef profile, uint32_t index) {
   Require(index <= list.count, kCMNamedColorNotFound);
 
   const uint32_t offset =
-      CheckedAdd(kListHeadSize, uint64_t{index - 1} * list.EntrySize(), kCMIndexOutOfRange);
+      CheckedAdd(kNamedColorsHeadSize, uint64_t{index - 1} * list.EntrySize(), kCMIndexOutOfRange);
   const Bytes stored = ReadTagPart(profile, kCMTagNamedColors, offset, list.EntrySize());
   BigEndianReader reader(stored);
   NamedColorEntry entry = {.name = TakeName(reader)};
@@ -86,13 +79,12 @@ uint32_t IndexOfName(CMProfileRef profile, std::string_view name) {
   const ColorList list = ReadColorList(profile);
   const uint32_t entrySize = list.EntrySize();
   const uint64_t claimed = std::min<uint64_t>(uint64_t{list.count} * entrySize, UINT32_MAX);
-  const Bytes stored = ReadTagPart(profile, kCMTagNamedColors, kListHeadSize, claimed);
+  const Bytes stored = ReadTagPart(profile, kCMTagNamedColors, kNamedColorsHeadSize, claimed);
 
-  const std::string terminated = std::string(name.substr(0, kStoredNameSize - 1)) + '\0';
+  const std::string terminated = std::string(name.substr(0, kColorNameSize - 1)) + '\0';
   BigEndianReader entries(stored);
   for (uint32_t index = 1; entries.Remaining() >= entrySize; ++index) {
-    BigEndianReader entry(entries.Take(entrySize));
-    if (TakeNameField(entry).starts_with(terminated)) return index;
+    if (ViewText(entries.Take(entrySize)).starts_with(terminated)) return index;
   }
   Fail(kCMNamedColorNotFound);
 }

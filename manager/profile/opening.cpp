@@ -22,12 +22,10 @@ uint32_t ReadHead(ProfileAccessor& store, icHeader& header) {
   return BigEndianReader(head).From(sizeof header).U32();
 }
 
-bool IsAcceptable(const CMProfile& profile, uint32_t tagCount) {
-  const icHeader& header = profile.header;
-  const uint32_t major = profile.MajorVersion();
+bool IsAcceptable(const icHeader& header, uint32_t tagCount) {
   return tagCount != 0 && header.magic == kCMProfileMagic && header.size >= kSmallestProfile &&
          header.size <= kLargestProfile && DataAreaStart(tagCount) <= header.size &&
-         (major == kCMProfileVersion2 || major == kCMProfileVersion4);
+         HasKnownVersion(header);
 }
 
 std::vector<TagEntry> ReadTagTable(ProfileAccessor& store, uint32_t count) {
@@ -46,7 +44,7 @@ void ParentAccessInit(CMProfile& profile) {
   ProfileAccessor& store = *profile.location;
   store.IOOpen(OpenMode::kRead);
   const uint32_t tagCount = ReadHead(store, profile.header);
-  Require(IsAcceptable(profile, tagCount), kCMMalformedProfile);
+  Require(IsAcceptable(profile.header, tagCount), kCMMalformedProfile);
   profile.tags = ReadTagTable(store, tagCount);
 
   store.IOExpect(profile.header.size, kCMEndOfData);

@@ -10,18 +10,6 @@
 #include "platform/objects/values.h"
 
 namespace lumivane {
-namespace {
-
-// Reverses each `Word` in the header's bytes from `begin` up to `end`.
-template <class Word>
-void SwapWords(icHeader& header, size_t begin, size_t end) {
-  auto* bytes = reinterpret_cast<uint8_t*>(&header);
-  for (size_t at = begin; at < end; at += sizeof(Word)) {
-    Store(bytes + at, LoadBigEndian<Word>(bytes + at));
-  }
-}
-
-}  // namespace
 
 // Callers may pass an object of any other type, or none.
 __attribute__((no_sanitize("vptr"))) bool CheckValidProfile(CMProfileRef profile) {
@@ -32,12 +20,6 @@ __attribute__((no_sanitize("vptr"))) bool CheckValidProfile(CMProfileRef profile
 CMProfile& ValidProfile(CMProfileRef profile) {
   Require(CheckValidProfile(profile), kCMInvalidProfile);
   return *profile;
-}
-
-void SwapProfileHeader(icHeader& header) {
-  SwapWords<uint32_t>(header, 0, offsetof(icHeader, date));
-  SwapWords<uint16_t>(header, offsetof(icHeader, date), offsetof(icHeader, magic));
-  SwapWords<uint32_t>(header, offsetof(icHeader, magic), offsetof(icHeader, profileID));
 }
 
 }  // namespace lumivane

@@ -10,19 +10,11 @@
 #include "manager/storage/accessor.h"
 #include "manager/storage/location.h"
 #include "platform/base/bytes.h"
+#include "platform/base/icc_layout.h"
 #include "platform/objects/containers.h"
 #include "platform/objects/object.h"
 
 namespace lumivane {
-
-// The header and the tag count, which come before the tag table in a file.
-inline constexpr uint32_t kProfileHeadSize = sizeof(icHeader) + sizeof(uint32_t);
-inline constexpr uint32_t kTagEntrySize = 3 * sizeof(uint32_t);
-inline constexpr uint32_t kTagAlignment = 4;
-
-constexpr uint64_t DataAreaStart(uint64_t tagCount) {
-  return kProfileHeadSize + kTagEntrySize * tagCount;
-}
 
 struct TagEntry {
   icTagSignature signature;
@@ -45,8 +37,7 @@ struct CMProfile final : lumivane::Object {
 
   std::string DebugText() const override;
 
-  // The version without its lower three bytes.
-  uint32_t MajorVersion() const { return header.version & 0xFF000000; }
+  uint32_t MajorVersion() const { return lumivane::MajorVersionOf(header); }
   // Before version 4 the identifier's bytes are only reserved.
   bool CarriesIdentifier() const { return header.version >= kCMProfileVersion4; }
 
@@ -95,8 +86,5 @@ void WriteTag(CMProfileRef profile, icTagSignature tag, ByteView bytes);
 
 // A copy of `source` that will be written to `location`, which may be null, on its first update.
 Ref<CMProfile> CMNewAccessFromAnother(const CMProfile& source, const CMProfileLocation* location);
-
-// Between host byte order and that of files, either way.
-void SwapProfileHeader(icHeader& header);
 
 }  // namespace lumivane

@@ -30,12 +30,11 @@ uint32_t ChannelsOfSpace(CMFourCC space) {
 
 // The entry has 8 fraction bits, which cannot hold the two commonest gammas exactly.
 CMFixed GammaOfExponent(uint16_t entry) {
-  constexpr int kUnit = 256;
-  constexpr auto kNear1_8 = static_cast<uint16_t>(1.8 * kUnit);
-  constexpr auto kNear2_2 = static_cast<uint16_t>(2.2 * kUnit);
+  constexpr auto kNear1_8 = static_cast<uint16_t>(1.8 * kStoredGammaOne);
+  constexpr auto kNear2_2 = static_cast<uint16_t>(2.2 * kStoredGammaOne);
   if (entry == kNear1_8 || entry == kNear1_8 + 1) return DoubleToFixed(1.8);
   if (entry == kNear2_2) return DoubleToFixed(2.2);
-  return entry * (kFixedOne / kUnit);
+  return DoubleToFixed(entry / kStoredGammaOne);
 }
 
 // Solves the integral of x^g from 0 to 1, which is 1 / (g + 1), for g.

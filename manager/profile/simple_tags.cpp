@@ -9,8 +9,7 @@
 namespace lumivane {
 namespace {
 
-constexpr uint32_t kXYZTagSize = 20;
-constexpr uint32_t kDateTimeTagSize = 20;
+constexpr uint32_t kDateTimeTagSize = kTagHeaderSize + sizeof(CMDateTime);
 
 uint32_t HeaderField(CMProfileRef profile, uint32_t icHeader::*field) {
   return CheckValidProfile(profile) ? profile->header.*field : 0;
@@ -24,6 +23,14 @@ uint32_t GetProfileVersion(CMProfileRef profile) {
 
 uint32_t GetProfileMajorVersion(CMProfileRef profile) {
   return CheckValidProfile(profile) ? profile->MajorVersion() : 0;
+}
+
+CMFourCC GetProfileCMMType(CMProfileRef profile) {
+  return HeaderField(profile, &icHeader::cmmType);
+}
+
+CMFourCC GetProfileClass(CMProfileRef profile) {
+  return HeaderField(profile, &icHeader::deviceClass);
 }
 
 CMFourCC GetProfileColorSpace(CMProfileRef profile) {

@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "lumivane/icc.h"
+#include "platform/base/icc_layout.h"
 
 namespace lumivane {
 
 // Each answers 0 for an invalid profile.
 uint32_t GetProfileVersion(CMProfileRef profile);
 uint32_t GetProfileMajorVersion(CMProfileRef profile);  // Still in the top byte.
+CMFourCC GetProfileCMMType(CMProfileRef profile);
+CMFourCC GetProfileClass(CMProfileRef profile);
 CMFourCC GetProfileColorSpace(CMProfileRef profile);
 CMFourCC GetProfileConnectionSpace(CMProfileRef profile);
 
@@ -21,9 +24,6 @@ void SetXYZData(CMProfileRef profile, icTagSignature tag, const icXYZNumber& xyz
 
 CMDateTime GetDtimData(CMProfileRef profile, icTagSignature tag);
 void SetDtimData(CMProfileRef profile, icTagSignature tag, const CMDateTime& date);
-
-// The type, a reserved word and the count.
-inline constexpr uint32_t kCurveHeadSize = 12;
 
 struct CurveTag {
   uint32_t count;                 // What the tag claims.

@@ -124,8 +124,7 @@ CMStatus FileRename(FSSpec* spec, const uint8_t* newName) {
     const std::string path = PathOf(spec);
     Require(newName[0] != 0, kCMBadFileName);
     // Not from `spec`, which may hold a folder's own numbers in place of its parent's.
-    const FSSpec renamed =
-        SpecWithName(SpecOfPath(path), {reinterpret_cast<const char*>(newName + 1), newName[0]});
+    const FSSpec renamed = SpecWithName(SpecOfPath(path), ViewText({newName + 1, newName[0]}));
     RenameItem(path, PathOfSpec(renamed));
     *spec = renamed;
   });

@@ -1,5 +1,4 @@
 // Temporary files, unique names and alias files.
-#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>

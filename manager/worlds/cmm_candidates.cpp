@@ -2,13 +2,9 @@
 
 #include <algorithm>
 
-#include "manager/profile/profile.h"
+#include "manager/profile/simple_tags.h"
 
 namespace lumivane {
-
-CMFourCC GetProfileCMMType(CMProfileRef profile) {
-  return CheckValidProfile(profile) ? profile->header.cmmType : 0;
-}
 
 CMMCandidates FillCMMList(CMFourCC requested, CMProfileRef profile) {
   CMMCandidates candidates{};

@@ -10,9 +10,6 @@ namespace lumivane {
 // CMM types in the order in which they are tried. An entry of 0 is skipped.
 using CMMCandidates = std::array<CMFourCC, 3>;
 
-// The CMM that the header names; 0 for anything but a profile.
-CMFourCC GetProfileCMMType(CMProfileRef profile);
-
 // The requested CMM, the built-in one and the profile's, each once. Both arguments may be null.
 CMMCandidates FillCMMList(CMFourCC requested, CMProfileRef profile);
 

@@ -4,6 +4,7 @@
 
 #include "lumivane/defaults.h"
 #include "manager/profile/profile.h"
+#include "manager/profile/simple_tags.h"
 #include "manager/worlds/chain_ends.h"
 #include "manager/worlds/cmm_candidates.h"
 #include "manager/worlds/color_world.h"
@@ -22,8 +23,8 @@ CMStatus HandOver(Reference* result, Make make) {
 }
 
 // The first candidate for which `attempt` succeeds. Throws the status of the last that tried.
-template <class Attempt>
-OwnedCMM FirstToSucceed(const CMMCandidates& candidates, CMMSelector selector, Attempt attempt) {
+template <class Call>
+OwnedCMM FirstToSucceed(const CMMCandidates& candidates, CMMSelector selector, Call attempt) {
   CMStatus status = kCMEntryMissing;
   size_t index = 0;
   while (OwnedCMM cmm = OpenCMMListFunction(candidates, index, selector).instance) {
@@ -31,10 +32,6 @@ OwnedCMM FirstToSucceed(const CMMCandidates& candidates, CMMSelector selector, A
     if (status == kCMSuccess) return cmm;
   }
   Fail(status);
-}
-
-CMFourCC GetProfileClass(CMProfileRef profile) {
-  return CheckValidProfile(profile) ? profile->header.deviceClass : 0;
 }
 
 // Null stands for the system profile.
@@ -92,7 +89,7 @@ CMMCandidates CandidatesFor(const CMConcatProfileSet* set) {
 }
 
 CMProfileRef SaveLink(Ref<CMProfile> link, const CMProfileLocation* target) {
-  if (target != nullptr && target->kind != kLocationNone) Check(CMUpdateProfile(link.get()));
+  if (NamedLocation(target) != nullptr) Check(CMUpdateProfile(link.get()));
   return link.Detach();
 }
 

@@ -42,13 +42,10 @@ class BigEndianReader {
     return taken;
   }
 
-  // Readers of their own for a part of the bytes, wherever this one stands.
+  // A reader of its own for the bytes from `offset` on, wherever this one stands.
   BigEndianReader From(uint64_t offset) const {
     Require(offset <= Size(), failure_);
     return BigEndianReader(bytes_.subspan(offset), failure_);
-  }
-  BigEndianReader Slice(uint64_t offset, uint64_t size) const {
-    return BigEndianReader(From(offset).Take(size), failure_);
   }
 
   template <std::integral T>

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -23,6 +24,12 @@ using ByteView = std::span<const uint8_t>;
 
 inline ByteView ViewBytes(const void* bytes, size_t size) {
   return {static_cast<const uint8_t*>(bytes), size};
+}
+
+inline ByteView ViewBytes(std::string_view text) { return ViewBytes(text.data(), text.size()); }
+
+inline std::string_view ViewText(ByteView bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 template <std::integral T>

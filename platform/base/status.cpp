@@ -1,5 +1,8 @@
 #include "platform/base/status.h"
 
+#include <new>
+#include <stdexcept>
+
 namespace lumivane {
 
 void Fail(CMStatus status) { throw StatusError{status}; }

@@ -1,8 +1,6 @@
 // Inside the library a failure is an exception; at the C interface it is a status.
 #pragma once
 
-#include <new>
-#include <stdexcept>
 #include <type_traits>
 
 #include "lumivane/base.h"

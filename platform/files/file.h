@@ -15,6 +15,7 @@ namespace lumivane {
 
 // Less the process's umask.
 inline constexpr mode_t kDefaultFileMode = 0666;
+inline constexpr mode_t kPublicFileMode = 0644;
 inline constexpr mode_t kPrivateFileMode = 0600;
 
 CMStatus StatusFromErrno(int error);

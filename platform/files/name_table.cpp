@@ -23,8 +23,7 @@ constexpr uint8_t kSeriesLength = 8;
 constexpr int kSpareBits = 16;
 
 NameNumber NumberInSeries(const std::string& text, uint8_t index) {
-  const MD5Digest digest =
-      MD5Hasher().Add({&index, 1}).Add(ViewBytes(text.data(), text.size())).Finish();
+  const MD5Digest digest = MD5Hasher().Add({&index, 1}).Add(ViewBytes(text)).Finish();
   return LoadBigEndian<uint64_t>(digest.data()) >> kSpareBits;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/files/path.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -8,6 +10,8 @@
 #include "platform/files/file.h"
 
 namespace lumivane {
+
+bool PathExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 std::string CanonicalPath(const std::string& path) {
   Require(!path.empty() && path.size() < PATH_MAX, kCMBadFileName);

@@ -30,6 +30,9 @@ inline std::string_view ExtensionOfName(std::string_view name) {
   return name.substr(dot == 0 || dot == std::string_view::npos ? name.size() : dot);
 }
 
+// Follows aliases.
+bool PathExists(const std::string& path);
+
 // Absolute, and free of aliases, dots and extra slashes as far as the path exists.
 std::string CanonicalPath(const std::string& path);
 

@@ -125,12 +125,6 @@ void FileReplacement::Commit() {
   WriteOver(old_, draft_);
 }
 
-void ReplaceFile(const std::string& path, ByteView contents, mode_t mode) {
-  FileReplacement replacement(path, mode);
-  replacement.Draft().WriteAt(0, contents);
-  replacement.Commit();
-}
-
 void ReplaceFileWith(const std::string& path, const std::string& source) {
   const std::string target = FollowAliases(path);
   const File old = OpenOld(target);

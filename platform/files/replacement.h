@@ -34,8 +34,6 @@ class FileReplacement {
   File draft_;
 };
 
-void ReplaceFile(const std::string& path, ByteView contents, mode_t mode = kDefaultFileMode);
-
 // Gives `path` the contents of the file `source`, in the same way. On success `source` is gone.
 void ReplaceFileWith(const std::string& path, const std::string& source);
 

@@ -26,7 +26,6 @@ constexpr char kCachesVariable[] = "XDG_CACHE_HOME";
 // The home of a user who has none, by the distribution's convention.
 constexpr char kNoHome[] = "/nonexistent";
 constexpr mode_t kPrivateFolderMode = 0700;
-constexpr mode_t kPublicFolderMode = 0755;
 constexpr mode_t kSharedFolderMode = 01777;
 constexpr size_t kUserRecordSize = 16 * 1024;
 

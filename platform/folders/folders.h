@@ -49,8 +49,10 @@ std::string TemporaryItemsFolderNear(const std::string& folder);
 // Where the numbers of file specifications may be noted, the better place first.
 std::vector<std::string> NameTableFolders();
 
-// Makes the folder and those on the way to it, with `mode` less the umask.
 inline constexpr mode_t kDefaultFolderMode = 0777;
+inline constexpr mode_t kPublicFolderMode = 0755;
+
+// Makes the folder and those on the way to it, with `mode` less the umask.
 void MakeFolders(const std::string& path, mode_t mode = kDefaultFolderMode);
 
 // The same for folders that every user must be able to read, whatever the umask.

@@ -10,6 +10,7 @@
 #include "platform/base/background_thread.h"
 #include "platform/base/status.h"
 #include "platform/files/file.h"
+#include "platform/files/path.h"
 #include "platform/folders/folders.h"
 
 namespace lumivane {
@@ -50,7 +51,7 @@ int Spawn(pid_t& child, char* const arguments[]) {
 std::string FindApplication(std::string_view identifier) {
   for (const PXFolderDomain domain : kAllDomains) {
     std::string path = LibraryFolder(domain).append("/Lumivane/Applications/").append(identifier);
-    if (access(path.c_str(), F_OK) == 0) return path;
+    if (PathExists(path)) return path;
   }
   Fail(kCMFileNotFound);
 }

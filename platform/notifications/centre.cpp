@@ -132,7 +132,7 @@ void PostNotice(PXNoticeCentre centre, const char* name, const Ref<PXDictionary>
   message->Put(kNameKey, MakeString(name));
   message->Put(kPayloadKey, payload);
   const std::string text = WriteJSON(*message);
-  Attempt([&] { Broadcast(SharedMemoryFolder(), ViewBytes(text.data(), text.size())); });
+  Attempt([&] { Broadcast(SharedMemoryFolder(), ViewBytes(text)); });
 }
 
 PXObserverID ObservePassively(PXNoticeCentre centre, const char* name, PXNoticeHandler handler,

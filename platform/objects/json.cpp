@@ -5,7 +5,7 @@
 #include <charconv>
 #include <optional>
 
-#include "platform/base/numeric.h"
+#include "platform/base/status.h"
 #include "platform/base/unicode.h"
 #include "platform/objects/values.h"
 
@@ -179,7 +179,7 @@ class TextWriter {
 
   void Key(const std::string& key) {
     const bool plain = !key.starts_with(kEscape) && (IsASCII(key) || ToUTF8(ToUTF16(key)) == key);
-    String(plain ? key : std::string(kEscape) + ToHex(ViewBytes(key.data(), key.size())));
+    String(plain ? key : std::string(kEscape) + ToHex(ViewBytes(key)));
     text_ += ": ";
   }
 

@@ -1,8 +1,6 @@
 // The objects that never change: strings, numbers, data, URLs and functions.
 #pragma once
 
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>

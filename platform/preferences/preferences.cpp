@@ -3,7 +3,6 @@
 #include <sys/utsname.h>
 
 #include <algorithm>
-#include <cerrno>
 
 #include "platform/base/immortal.h"
 #include "platform/files/file.h"

@@ -16,8 +16,6 @@ namespace lumivane {
 namespace {
 
 constexpr size_t kLargestFile = 16 << 20;
-constexpr mode_t kFileMode = 0644;
-constexpr mode_t kFolderMode = 0755;
 
 // Spares parsing, not reading: a file's date and size cannot tell that it is unchanged. Nobody
 // waits for the mutex, which a forked child may have inherited locked.
@@ -57,15 +55,15 @@ bool IsForAllUsers(const std::string& path) {
 
 void MakeFolderFor(const std::string& path) {
   if (IsForAllUsers(path)) return MakePublicFolders(FolderOfPath(path));
-  MakeFolders(FolderOfPath(path), kFolderMode);
+  MakeFolders(FolderOfPath(path), kPublicFolderMode);
 }
 
 void WriteSettings(const std::string& path, const PXDictionary& settings) {
   const std::string text = WriteJSON(settings);
   Require(text.size() <= kLargestFile, kCMPreferencesNotWritten);
-  FileReplacement replacement(path, kFileMode);
-  if (IsForAllUsers(path)) fchmod(replacement.Draft().Descriptor(), kFileMode);
-  replacement.Draft().WriteAt(0, ViewBytes(text.data(), text.size()));
+  FileReplacement replacement(path, kPublicFileMode);
+  if (IsForAllUsers(path)) fchmod(replacement.Draft().Descriptor(), kPublicFileMode);
+  replacement.Draft().WriteAt(0, ViewBytes(text));
   replacement.Commit();
 }
 

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "lumivane/lumivane.h"
-#include "manager/devices/file_locations.h"
+#include "manager/storage/file_locations.h"
 #include "platform/objects/containers.h"
 #include "platform/objects/values.h"
 #include "tests/support/processes.h"
@@ -99,7 +99,7 @@ class DeviceWorld : public EmptyWorld {
     return {bytes.begin(), bytes.end()};
   }
   static void WriteText(const fs::path& path, std::string_view text) {
-    WriteFile(path, ViewBytes(text.data(), text.size()));
+    WriteFile(path, ViewBytes(text));
   }
 };
 

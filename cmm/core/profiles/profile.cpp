@@ -51,7 +51,7 @@ icRenderingIntent CMMProfile::GetProfileIntent() const {
 
 bool CMMProfile::Usable() {
   if (header_.magic != kCMProfileMagic) return false;
-  if (MajorVersion() != kCMProfileVersion2 && MajorVersion() != kCMProfileVersion4) return false;
+  if (!HasKnownVersion(header_)) return false;
 
   uint32_t count = 0;
   Check(CMCountProfileElements(GetProfileRef(), &count));

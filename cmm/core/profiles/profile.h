@@ -106,8 +106,6 @@ class CMMProfile : public CMMCounted {
              CMFourCC connectionSpace, CMMMemMgr& memory);
 
   CMMMemMgr& Memory() const { return tags_.get_allocator().Memory(); }
-  // Comparable with kCMProfileVersion2 and kCMProfileVersion4.
-  uint32_t MajorVersion() const { return header_.version & 0xFF000000; }
   CMMTag* AddTag(std::unique_ptr<CMMTag> tag);
 
   // By default: to, from and within the connection space, and into a gamut tag if there is one.

@@ -4,26 +4,10 @@
 #include "lumivane/elements.h"
 #include "lumivane/profile.h"
 #include "platform/base/big_endian_writer.h"
+#include "platform/base/icc_layout.h"
 #include "platform/base/stamps.h"
 
 namespace lumivane::cmm {
-namespace {
-
-constexpr size_t kTagAlignment = 4;
-constexpr size_t kTagEntrySize = 3 * sizeof(uint32_t);
-
-void WriteHeader(BigEndianWriter& file, const icHeader& header) {
-  const CMDateTime& date = header.date;
-  file.Array(std::array{header.size, header.cmmType, header.version, header.deviceClass,
-                        header.dataSpace, header.connectionSpace});
-  file.Array(std::array{date.year, date.month, date.day, date.hour, date.minute, date.second});
-  file.Array(
-      std::array{header.magic, header.platform, header.flags, header.manufacturer, header.model});
-  file.Array(header.attributes).U32(header.renderingIntent).XYZ(header.illuminant);
-  file.U32(header.creator).Array(header.profileID).Array(header.reserved);
-}
-
-}  // namespace
 
 icHeader NewProfileHeader(CMFourCC deviceClass, CMFourCC dataSpace, CMFourCC connectionSpace) {
   icHeader header = OwnHeader(kCMProfileVersion2_1, deviceClass, dataSpace, connectionSpace);
@@ -57,11 +41,12 @@ void CMMProfile::ConvertToCMProfileRef(CMProfileRef* result,
 
 Bytes CMMProfile::GetProfileData() const {
   Require(!reference_, kCMMalformedProfile);
+  icHeader stored = header_;
+  SwapProfileHeader(stored);
   BigEndianWriter file;
-  WriteHeader(file, header_);
-  file.U32(CheckedSize(tags_.size()));
+  file.Array(ViewBytes(&stored, sizeof stored)).U32(CheckedSize(tags_.size()));
 
-  const size_t dataStart = file.Size() + tags_.size() * kTagEntrySize;
+  const size_t dataStart = DataAreaStart(tags_.size());
   BigEndianWriter data;
   for (const auto& tag : tags_) {
     const Bytes bytes = tag->GetWholeCloth();

@@ -47,8 +47,8 @@ CMMTagList CMMDevLinkProfile::GetLutTags(CMMConversionType type, icRenderingInte
 CMMColorSpaceProfile::CMMColorSpaceProfile(CMProfileRef profile, const icHeader& header,
                                            CMMMemMgr& memory)
     : CMMProfile(profile, header, memory) {
-  legacyGenericLab_ = MajorVersion() == kCMProfileVersion2 && header.dataSpace == kCMSpaceLab &&
-                      header.connectionSpace == kCMSpaceLab &&
+  legacyGenericLab_ = MajorVersionOf(header) == kCMProfileVersion2 &&
+                      header.dataSpace == kCMSpaceLab && header.connectionSpace == kCMSpaceLab &&
                       IsSmallestLut16(GetTag(kCMTagAToB0)) && IsSmallestLut16(GetTag(kCMTagBToA0));
 }
 

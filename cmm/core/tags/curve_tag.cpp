@@ -9,7 +9,6 @@
 namespace lumivane::cmm {
 namespace {
 
-constexpr double kStoredGammaOne = 256;
 constexpr std::array<uint32_t, 5> kParameterCounts = {1, 3, 4, 5, 7};  // by function type
 
 // Whether `gamma`, in units of 1 / `one`, is one of the two values nearest to 1.8.
@@ -26,12 +25,12 @@ uint64_t StoredCurveSize(ByteView header) {
   BigEndianReader fields(header);
   const CMFourCC type = fields.U32();
   fields.Seek(kTagHeaderSize);
-  if (type == kCMTypeCurve) return kCurveHeaderSize + fields.U32() * uint64_t{sizeof(uint16_t)};
+  if (type == kCMTypeCurve) return kCurveHeadSize + fields.U32() * uint64_t{sizeof(uint16_t)};
 
   const uint16_t functionType = fields.U16();
   Require(type == kCMTypeParametricCurve && functionType < kParameterCounts.size(),
           kCMMalformedProfile);
-  return kCurveHeaderSize + kParameterCounts[functionType] * sizeof(CMFixed);
+  return kCurveHeadSize + kParameterCounts[functionType] * sizeof(CMFixed);
 }
 
 std::unique_ptr<CMMCurveTag> MakeCurveTag(icTagSignature signature, CMMRawData raw,
@@ -43,12 +42,12 @@ std::unique_ptr<CMMCurveTag> MakeCurveTag(icTagSignature signature, CMMRawData r
 }
 
 CMMCurveTag::CMMCurveTag(icTagSignature signature, CMMRawData raw)
-    : CMMRawTag(signature, std::move(raw), kCurveHeaderSize) {
+    : CMMRawTag(signature, std::move(raw), kCurveHeadSize) {
   Require(StoredCurveSize(Raw()) <= Raw().size(), kCMMalformedProfile);
 }
 
 ByteView CMMCurveTag::Numbers() const {
-  return Raw().first(StoredCurveSize(Raw())).subspan(kCurveHeaderSize);
+  return Raw().first(StoredCurveSize(Raw())).subspan(kCurveHeadSize);
 }
 
 // No two function types have as many parameters.

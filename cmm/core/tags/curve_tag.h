@@ -61,9 +61,6 @@ class CMMParaCurveTag final : public CMMCurveTag {
   std::array<double, kMaxParameters> parameters_{};  // g, then a to f
 };
 
-// Both types have this many bytes before their numbers.
-inline constexpr uint32_t kCurveHeaderSize = 12;
-
 // The unpadded size of the curve that begins with `header`.
 uint64_t StoredCurveSize(ByteView header);
 

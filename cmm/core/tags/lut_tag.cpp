@@ -12,7 +12,6 @@ constexpr size_t kMatrixSize = 12 * sizeof(CMFixed);
 constexpr size_t kMatrixChannels = 3;
 constexpr size_t kStoredSides = 16;
 constexpr size_t kClutHeaderSize = 20;
-constexpr size_t kCurveAlignment = 4;
 
 // Nothing for a matrix that changes nothing.
 std::optional<CMM3x4Type> InitializeMatrix(const CMMTagDataAccess& tag, uint32_t offset) {
@@ -82,9 +81,9 @@ CMMLutTag::CMMCurveTable CMMLutTag::InitializeCurveTable(const CMMTagDataAccess&
   CMMCurveTable curves;
   if (offset == 0) return curves;
   for (uint32_t channel = 0; channel < count; ++channel) {
-    const uint64_t size = StoredCurveSize(tag.Read<kCurveHeaderSize>(offset));
+    const uint64_t size = StoredCurveSize(tag.Read<kCurveHeadSize>(offset));
     curves[channel] = MakeCurveTag(channel, tag.Read(offset, size, memory), memory);
-    offset += RoundUp(size, kCurveAlignment);
+    offset += RoundUp(size, kTagAlignment);
   }
   return curves;
 }

@@ -11,8 +11,6 @@ namespace {
 
 using Triple = std::span<uint16_t, 3>;
 
-constexpr size_t kHeaderSize = 84;
-
 constexpr uint32_t kLegacyWhite = 0xFF00;  // L* 100
 constexpr double kLegacyChromaUnit = 256;
 constexpr double kChromaUnit = 257;
@@ -65,7 +63,7 @@ void ConvertXYZToLab(Triple pcs) {
 CMMNamedColorTag::CMMNamedColorTag(const CMMTagDataAccess& tag, CMMColorSpaceType pcs,
                                    CMMMemMgr& memory)
     : CMMTag(tag.Signature(), kCMTypeNamedColors), storesXYZ_(pcs == kCMSpaceXYZ) {
-  const auto bytes = tag.Read<kHeaderSize>(0);
+  const auto bytes = tag.Read<kNamedColorsHeadSize>(0);
   BigEndianReader fields = BigEndianReader(bytes).From(kTagHeaderSize);
   fields.Skip(sizeof(uint32_t));  // the vendor's flags
   colorCount_ = fields.U32();
@@ -75,10 +73,10 @@ CMMNamedColorTag::CMMNamedColorTag(const CMMTagDataAccess& tag, CMMColorSpaceTyp
 
   const uint64_t recordSize = (uint64_t{deviceCount_} + kDeviceWord) * sizeof(uint16_t);
   const uint32_t size = CheckedMultiply(recordSize, colorCount_, kCMBadParameter);
-  Require(size <= tag.Size() - kHeaderSize, kCMBadParameter);
+  Require(size <= tag.Size() - kNamedColorsHeadSize, kCMBadParameter);
   Require(deviceCount_ <= kMaxChannels, kCMMalformedProfile);
 
-  stored_ = MakeCounted<CMMTable>(memory, tag, kHeaderSize, size, 0, memory);
+  stored_ = MakeCounted<CMMTable>(memory, tag, kNamedColorsHeadSize, size, 0, memory);
   const std::span words = stored_->ItemsToFill<uint16_t>();
   for (size_t record = 0; record < words.size(); record += GetRecordWords()) {
     SwapToHostOrder(words.subspan(record, GetRecordWords()).subspan(kPCSWord));

@@ -12,10 +12,8 @@ namespace lumivane::cmm {
 
 class CMMNamedColorTag final : public CMMTag {
  public:
-  static constexpr uint32_t kNameSize = 32;
-
   // A colour's record, in 16-bit words: its name, three PCS values, its device values.
-  static constexpr uint32_t kPCSWord = kNameSize / sizeof(uint16_t);
+  static constexpr uint32_t kPCSWord = kColorNameSize / sizeof(uint16_t);
   static constexpr uint32_t kDeviceWord = kPCSWord + 3;
 
   // `pcs` is the profile's connection space. Throws kCMBadParameter when the tag does not hold all
@@ -33,7 +31,7 @@ class CMMNamedColorTag final : public CMMTag {
   CMMRef<CMMTable> GetNamedColorData(CMMColorSpaceType space, CMMMemMgr& memory);
 
  private:
-  using Name = std::array<char, kNameSize>;
+  using Name = std::array<char, kColorNameSize>;
   using PCSValues = std::span<uint16_t, 3>;
 
   static std::string_view Text(const Name& name);

@@ -4,14 +4,12 @@
 #include "cmm/core/runtime/vector.h"
 #include "lumivane/icc.h"
 #include "platform/base/big_endian_reader.h"
+#include "platform/base/icc_layout.h"
 
 namespace lumivane::cmm {
 
 // Bytes of a tag as they are stored.
 using CMMRawData = TVector<uint8_t>;
-
-// Every tag begins with its type and a reserved word.
-inline constexpr uint32_t kTagHeaderSize = 8;
 
 // A tag that exists is well formed: constructors throw, kCMMalformedProfile unless they say
 // otherwise. No tag refers to the profile it was read from.

@@ -3,7 +3,7 @@
 namespace lumivane::cmm {
 
 CMMXYZTag::CMMXYZTag(icTagSignature signature, CMMRawData raw)
-    : CMMRawTag(signature, std::move(raw), kTagHeaderSize + sizeof(icXYZNumber)) {}
+    : CMMRawTag(signature, std::move(raw), kXYZTagSize) {}
 
 Vector3 CMMXYZTag::GetRealXYZ() const {
   BigEndianReader fields = Fields();

@@ -1,12 +1,10 @@
 #include "manager/devices/database/stored_location.h"
 
-#include <unistd.h>
-
 #include "lumivane/devices.h"
 #include "manager/devices/database/entries.h"
-#include "manager/devices/file_locations.h"
 #include "manager/devices/profile_classes.h"
 #include "manager/profile/profile.h"
+#include "manager/storage/file_locations.h"
 #include "platform/base/status.h"
 #include "platform/files/file_spec.h"
 #include "platform/files/path.h"
@@ -22,7 +20,7 @@ std::optional<CMProfileLocation> GetProfileLocation(const PXDictionary& profile)
 
   const auto* text = profile.FindAs<PXString>(kLocationURLKey);
   const Ref<PXURL> url = text != nullptr ? PXURL::Parse(text->UTF8()) : nullptr;
-  if (!url || access(url->Path().c_str(), F_OK) != 0) return std::nullopt;
+  if (!url || !PathExists(url->Path())) return std::nullopt;
 
   std::optional<CMProfileLocation> location;
   Attempt([&] {

@@ -1,8 +1,8 @@
 // The calls of lumivane/defaults.h that open and choose profiles.
 #include "lumivane/devices.h"
 #include "manager/devices/defaults/suites.h"
-#include "manager/devices/file_locations.h"
 #include "manager/profile/profile.h"
+#include "manager/storage/file_locations.h"
 #include "platform/base/status.h"
 
 using namespace lumivane;

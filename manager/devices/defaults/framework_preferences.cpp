@@ -24,11 +24,9 @@ std::string PreferenceKey(CMFourCC group, CMFourCC item) {
 
 std::string PreferencesFile() { return ProgramPreferences(kPXCurrentUser, kPXCurrentHost); }
 
-bool Exists(const char* path) { return access(path, F_OK) == 0; }
-
 std::string WithHomeMark(const std::string& path) {
   const char* home = secure_getenv("HOME");
-  if (home == nullptr || !Exists(home)) return path;
+  if (home == nullptr || !PathExists(home)) return path;
   const std::string prefix = CanonicalPath(home);
   return path.starts_with(prefix + '/') ? kHomeMark + path.substr(prefix.size()) : path;
 }
@@ -60,13 +58,13 @@ std::string GetPathLVPrefs(CMFourCC group, CMFourCC item) {
   const auto* text = As<PXString>(value.get());
   if (text == nullptr) Fail(kCMFileNotFound);
   std::string path = WithHome(text->UTF8());
-  Require(path.size() <= kLongestPath && Exists(path.c_str()), kCMFileNotFound);
+  Require(path.size() <= kLongestPath && PathExists(path), kCMFileNotFound);
   return path;
 }
 
 void AddPathLVPrefs(CMFourCC group, CMFourCC item, const char* path) {
   if (path == nullptr) return SetLVPrefsValue(group, item, nullptr);
-  Require(Exists(path), kCMFileNotFound);
+  Require(PathExists(path), kCMFileNotFound);
   const std::string stored = WithHomeMark(CanonicalPath(path));
   const Ref<PXString> text = MakeString(stored);
   // Too long, or not UTF-8: the choice would seem to be made, and never be found again.

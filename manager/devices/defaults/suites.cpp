@@ -7,9 +7,9 @@
 #include "lumivane/devices.h"
 #include "manager/devices/database/entries.h"
 #include "manager/devices/defaults/framework_preferences.h"
-#include "manager/devices/file_locations.h"
 #include "manager/devices/profile_classes.h"
 #include "manager/profile/profile.h"
+#include "manager/storage/file_locations.h"
 #include "platform/base/status.h"
 #include "platform/files/file.h"
 #include "platform/files/file_spec.h"
@@ -20,7 +20,6 @@ namespace lumivane {
 namespace {
 
 constexpr CMFourCC kProfilePreferences = FourCC("prof");
-constexpr uint32_t kMajorVersionMask = 0xFF000000;
 
 struct GenericProfile {
   CMFourCC space;
@@ -101,8 +100,7 @@ icHeader ReadHeaderOfFile(const CMProfileLocation& location) {
 }
 
 bool Suits(const icHeader& header, CMFourCC suite, uint32_t selector) {
-  const uint32_t version = header.version & kMajorVersionMask;
-  if (version != kCMProfileVersion2 && version != kCMProfileVersion4) return false;
+  if (!HasKnownVersion(header)) return false;
   if (suite == kCMSuiteSpace) return header.dataSpace == selector && DescribesColorSpace(header);
 
   const bool isDisplay = header.deviceClass == kCMClassDisplay;
@@ -123,9 +121,7 @@ void GetProfileLocationOfSuite(CMFourCC suite, uint32_t selector, ProfileLocatio
                                CMProfileLocation* location, uint32_t* size) {
   const Sources sources = SourcesOf(suite, selector);
   Require((kind == kLocationFileSpec || kind == kLocationPath) && size != nullptr, kCMBadParameter);
-  const uint32_t needed = kind == kLocationPath
-                              ? sizeof(CMProfileLocation)
-                              : offsetof(CMProfileLocation, body) + sizeof(FSSpec);
+  const uint32_t needed = LocationSize(kind);
   if (location == nullptr) {
     *size = needed;
     return;

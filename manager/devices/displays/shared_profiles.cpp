@@ -16,7 +16,6 @@ namespace {
 constexpr size_t kProfileOffset = 4;
 constexpr size_t kSignatureOffset = kProfileOffset + offsetof(icHeader, magic);
 constexpr uint16_t kSignatureMask = 0xFFFF;
-constexpr mode_t kCopyMode = 0644;
 
 struct SharedCopy {
   CMFourCC kind;
@@ -60,9 +59,9 @@ bool IsCurrent(const char* name, ByteView contents) {
 // Readers of the old object keep it whole; readers of the new one find no profile in it too early.
 void Publish(const char* name, Bytes contents) {
   RemoveSharedMemory(name);
-  const File object = OpenSharedMemory(name, O_RDWR | O_CREAT | O_EXCL, kCopyMode);
+  const File object = OpenSharedMemory(name, O_RDWR | O_CREAT | O_EXCL, kPublicFileMode);
   if (!object.IsOpen()) return;
-  fchmod(object.Descriptor(), kCopyMode);  // Whatever the umask.
+  fchmod(object.Descriptor(), kPublicFileMode);  // Whatever the umask.
 
   const auto signature = Load<uint16_t>(&contents[kSignatureOffset]);
   Store<uint16_t>(&contents[kSignatureOffset], signature ^ kSignatureMask);

@@ -6,10 +6,11 @@
 #include "lumivane/displays.h"
 #include "lumivane/icc.h"
 #include "platform/base/bytes.h"
+#include "platform/base/icc_layout.h"
 
 namespace lumivane {
 
-inline constexpr size_t kGammaRecordOffset = 8;
+inline constexpr size_t kGammaRecordOffset = kTagHeaderSize;
 
 // Between the byte order of files and the host's. Throws kCMMalformedProfile unless the tag is a
 // table or a formula and holds all of it.

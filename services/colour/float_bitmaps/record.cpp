@@ -1,6 +1,7 @@
 #include "services/colour/float_bitmaps/record.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/base/status.h"
 

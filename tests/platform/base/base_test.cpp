@@ -14,7 +14,7 @@ TEST(BigEndianReader, ReadsWhatIsThereAndRefusesTheRest) {
   EXPECT_EQ(reader.Fixed(), -0.5);
   EXPECT_EQ(STATUS_OF(reader.U16()), kCMMalformedProfile);
   EXPECT_EQ(STATUS_OF(reader.Array<uint32_t>(uint64_t{1} << 62)), kCMMalformedProfile);
-  EXPECT_EQ(STATUS_OF(reader.Slice(4, UINT64_MAX - 2)), kCMMalformedProfile);
+  EXPECT_EQ(STATUS_OF(reader.From(4).Take(UINT64_MAX - 2)), kCMMalformedProfile);
   EXPECT_EQ(reader.U8(), 7);
 }
 

@@ -29,8 +29,13 @@ using testing::ElementsAre;
 
 constexpr uid_t kNobody = 65534;
 
-ByteView Text(std::string_view text) { return ViewBytes(text.data(), text.size()); }
 Bytes BytesOf(std::string_view text) { return {text.begin(), text.end()}; }
+
+void ReplaceFile(const std::string& path, ByteView contents) {
+  FileReplacement replacement(path);
+  replacement.Draft().WriteAt(0, contents);
+  replacement.Commit();
+}
 
 // This process learns nothing of what `work` does but its result.
 template <class Work>
@@ -128,7 +133,7 @@ TEST(NameTable, AFolderThatOthersCanWriteIsNeitherReadNorWritten) {
 TEST(File, PipesFoldersAndLargeFilesAreNotReadWhole) {
   const fs::path folder = NewFolder();
   ASSERT_EQ(mkfifo((folder / "pipe").c_str(), kPrivateFileMode), 0);
-  WriteFile(folder / "file", Text("four"));
+  WriteFile(folder / "file", ViewBytes("four"));
   EXPECT_EQ(ReadWholeFile(folder / "file", 4), BytesOf("four"));
   for (const fs::path& path : {folder / "file", folder / "pipe", folder, fs::path("/dev/zero")}) {
     EXPECT_EQ(ReadWholeFile(path, 3), std::nullopt) << path;
@@ -145,14 +150,14 @@ TEST(File, ALockFileIsNeverMadeThroughALink) {
 TEST(Replacement, KeepsLinksPermissionsAndAttributes) {
   const fs::path folder = NewFolder();
   const fs::path file = folder / "file";
-  const std::function<void()> ways[] = {[&] { ReplaceFile(folder / "link", Text("new")); },
+  const std::function<void()> ways[] = {[&] { ReplaceFile(folder / "link", ViewBytes("new")); },
                                         [&] {
-                                          WriteFile(folder / "source", Text("new"));
+                                          WriteFile(folder / "source", ViewBytes("new"));
                                           ReplaceFileWith(folder / "link", folder / "source");
                                         }};
   fs::create_symlink("file", folder / "link");
   for (const auto& replace : ways) {
-    WriteFile(file, Text("old and longer"));
+    WriteFile(file, ViewBytes("old and longer"));
     fs::permissions(file, fs::perms(0640));
     WriteFileInformation(file, {FourCC("prof"), FourCC("lmvn")});
     const CMFourCC type = ReadFileInformation(file).type;
@@ -167,7 +172,7 @@ TEST(Replacement, KeepsLinksPermissionsAndAttributes) {
 
 TEST(Replacement, AFailedWriteLeavesTheOldFileAndNothingElse) {
   const fs::path folder = NewFolder();
-  WriteFile(folder / "file", Text("old"));
+  WriteFile(folder / "file", ViewBytes("old"));
   EXPECT_EQ(InAnotherProcess([&] {
               const rlimit limit{100, 100};
               std::signal(SIGXFSZ, SIG_IGN);
@@ -189,10 +194,10 @@ TEST(Replacement, TheFilesPermissionDecidesNotTheFolders) {
                      {fs::perms(01777), fs::perms(0666), kCMSuccess, "new"}};
   for (const auto& each : cases) {
     const fs::path folder = NewFolder();
-    WriteFile(folder / "file", Text("older"));
+    WriteFile(folder / "file", ViewBytes("older"));
     fs::permissions(folder / "file", each.file);
     fs::permissions(folder, each.folder);
-    EXPECT_EQ(AsOrdinaryUser([&] { ReplaceFile(folder / "file", Text("new")); }), each.status);
+    EXPECT_EQ(AsOrdinaryUser([&] { ReplaceFile(folder / "file", ViewBytes("new")); }), each.status);
     EXPECT_EQ(ReadFile(folder / "file"), BytesOf(each.contents));
     EXPECT_THAT(ListFolder(folder), ElementsAre("file"));
     fs::permissions(folder, fs::perms::owner_all);
@@ -203,7 +208,7 @@ TEST(Replacement, AStrangersLinkInASharedFolderIsNotFollowed) {
   const fs::path link = fs::path(SharedTemporaryFolder()) / "link";
   fs::create_symlink(NewFolder() / "victim", link);
   if (lchown(link.c_str(), geteuid() + 1, -1) < 0) GTEST_SKIP() << "needs a second user";
-  EXPECT_EQ(STATUS_OF(ReplaceFile(link, Text("new"))), kCMAccessRefused);
+  EXPECT_EQ(STATUS_OF(ReplaceFile(link, ViewBytes("new"))), kCMAccessRefused);
   EXPECT_FALSE(fs::exists(link));
 }
 
@@ -235,11 +240,11 @@ TEST(Folders, FollowThePrivateRootOrElseTheEnvironment) {
 
 TEST(Bundles, OnlyFoldersWithASoundManifestAreFound) {
   const fs::path folder = fs::path(LibraryFolder(kPXLocalDomain)) / kCMMFolder;
-  WriteFile(folder / "a/bundle.json", Text(R"({"name": "cut)"));
-  WriteFile(folder / "b/bundle.json", Text("[]"));
+  WriteFile(folder / "a/bundle.json", ViewBytes(R"({"name": "cut)"));
+  WriteFile(folder / "b/bundle.json", ViewBytes("[]"));
   WriteFile(folder / "c/code.so", {});
   WriteFile(folder / "d/bundle.json",
-            Text(R"({"name": "D", "type": "CMM", "signature": "dddd", "version": 7,
+            ViewBytes(R"({"name": "D", "type": "CMM", "signature": "dddd", "version": 7,
                      "more": {"name": "inner", "version": 9}})"));
 
   const auto bundles = FindBundles(kPXLocalDomain, kCMMFolder);

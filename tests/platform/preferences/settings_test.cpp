@@ -13,8 +13,6 @@
 namespace lumivane::test {
 namespace {
 
-ByteView BytesOf(std::string_view text) { return ViewBytes(text.data(), text.size()); }
-
 void Put(const std::string& path, std::string_view key, const Ref<Object>& value) {
   ChangeSetting(path, key, [&](Object*) { return value; });
 }
@@ -31,7 +29,7 @@ TEST(JSON, EveryKindOfValueAndKeyComesBackTheSame) {
   all->Put("url", MakeObject<PXURL>("/a b/\xFF"));
   for (const char* key : {"", "$data", "$", "ü", "\xFF\x01"}) all->Put(key, MakeString("odd"));
 
-  EXPECT_TRUE(PXSameValue(ParseJSON(BytesOf(WriteJSON(*all))).get(), all.get()));
+  EXPECT_TRUE(PXSameValue(ParseJSON(ViewBytes(WriteJSON(*all))).get(), all.get()));
 }
 
 TEST(JSON, ACycleIsRefusedRatherThanFollowed) {
@@ -49,7 +47,7 @@ TEST(Settings, ADamagedFileReadsAsEmptyAndIsNotOverwritten) {
            R"({"k": {"$data": "abc"}})", R"({"k": {"$data": "ab", "more": 1}})",
            R"({"k": {"$data": {}}})", R"({"$data": "ab"})", R"({"k": 1, "$zz": 2})"}) {
     SCOPED_TRACE(text.substr(0, 40));
-    WriteFile(path, BytesOf(text));
+    WriteFile(path, ViewBytes(text));
     EXPECT_FALSE(ReadSetting(path, "k"));
     EXPECT_EQ(STATUS_OF(Put(path, "k", MakeInteger(2))), kCMPreferencesNotWritten);
     EXPECT_EQ(ReadFile(path), Bytes(text.begin(), text.end()));

@@ -1,8 +1,8 @@
-#include "manager/devices/file_locations.h"
+#include "manager/storage/file_locations.h"
 
 #include <cstring>
 
-#include "manager/profile/profile.h"
+#include "manager/storage/location.h"
 #include "platform/base/status.h"
 #include "platform/files/file_spec.h"
 
