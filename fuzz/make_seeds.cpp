@@ -32,6 +32,8 @@ ProfileBuilder AllElementsProfile() {
 ProfileBuilder OwnDisplayProfile() {
   ProfileBuilder profile = WideProfile(1.8);
   profile.Header().cmmType = profile.Header().creator = kCMBuiltInCMM;
+  profile.Header().manufacturer = kCMBuiltInCMM;
+  profile.Set(kCMTagTechnology, BigEndianWriter().TagType(FourCC("sig ")).U32(1).Finish());
   profile.Header().platform = kCMPlatformSignature;
   profile.Set(kCMTagWhitePoint, XYZTag({0.95, 1, 1.09}))
       .Set(kCMTagBlackPoint, XYZTag({0.01, 0.01, 0.01}));
@@ -42,6 +44,12 @@ ProfileBuilder OwnDisplayProfile() {
     profile.Set(tag,
                 BigEndianWriter().TagType(FourCC("data")).U32(0).Text("[/DeviceRGB]").Finish());
   }
+  return profile;
+}
+
+ProfileBuilder As(CMFourCC deviceClass, CMFourCC connectionSpace, ProfileBuilder profile) {
+  profile.Header().deviceClass = deviceClass;
+  profile.Header().connectionSpace = connectionSpace;
   return profile;
 }
 
@@ -64,6 +72,14 @@ std::vector<ProfileBuilder> Profiles() {
       ContainerProfile(kCMSpaceGray, kCMSpaceXYZ, {DeviceStep(FourCC("gTor")), embedded}),
       ContainerProfile(kCMSpaceRGB, kCMSpaceXYZ,
                        {DeviceStep(FourCC("rToc")), DeviceStep(FourCC("cTor")), embedded}),
+      ContainerProfile(kCMSpaceRGB, kCMSpaceGray, {DeviceStep(FourCC("rTog"))}),
+      As(kCMClassInput, kCMSpaceXYZ, WideProfile()),
+      As(kCMClassOutput, kCMSpaceLab, GrayProfile()),
+      As(kCMClassOutput, kCMSpaceXYZ,
+         GrayProfile().Set(kCMTagGrayCurve, SampledCurveTag(SRGBToLinear, 9))),
+      As(kCMClassOutput, kCMSpaceXYZ, TableRGBProfile()),
+      As(kCMClassColorSpace, kCMSpaceLab, ChannelsProfile(kCMSpaceLab, 3)),
+      As(kCMClassNamedColor, kCMSpaceXYZ, NamedColorProfile()),
       ChannelsProfile(kCMSpaceGray, 1),
       ChannelsProfile(kCMSpaceLab, 3),
       ChannelsProfile(kCMSpace5Color, 5)};
@@ -103,6 +119,10 @@ void WriteSeeds(const std::filesystem::path& folder) {
       profile.Header().profileID[3] = direction;
       WriteFile(folder / "profiles" / std::to_string(++number), profile.Build());
     }
+    // And as the source of a link.
+    profile.Header().profileID[3] = 0;
+    profile.Header().profileID[6] = 2;
+    WriteFile(folder / "profiles" / std::to_string(++number), profile.Build());
   }
   WriteFile(folder / "bitmaps/plain", Bytes(24));
   WriteFile(folder / "caches/generic", ReadFile(MakeCacheFile()));
