@@ -198,10 +198,13 @@ bool EndedWell(pid_t child) {
 }
 
 // The race detector cannot follow a child that starts threads, so these are named to escape it.
+// Each runs a job first: a worker that is still starting may hold the lock of a sanitiser's
+// allocator, which the child would then wait for in vain.
 constexpr unsigned kSecondsForAChild = 60;
 
 TEST(Fork, LeavesTheChildAbleToMatchWhileTheParentIsInAJob) {
   Manager manager(3);
+  ASSERT_TRUE(manager.Inverts());
   const auto forkAndMatch = [&] {
     const pid_t child = fork();
     if (child != 0) return EndedWell(child);
@@ -216,6 +219,7 @@ TEST(Fork, LeavesTheChildAbleToMatchWhileTheParentIsInAJob) {
 
 TEST(Fork, InTheProgressProcedureEndsTheChildsJobInsteadOfWaiting) {
   Manager manager(3);
+  ASSERT_TRUE(manager.Inverts());
   pid_t child = -1;
   Progress progress{[&](int32_t) {
     if (child < 0 && progress.calls.size() == 2) child = fork();
