@@ -4,12 +4,12 @@
 
 #include "manager/profile/profile.h"
 #include "platform/base/big_endian_reader.h"
+#include "platform/base/icc_layout.h"
 
 namespace lumivane {
 namespace {
 
-constexpr uint32_t kTagTypeSize = 8;
-constexpr uint32_t kChadTagSize = kTagTypeSize + 9 * sizeof(CMFixed);
+constexpr uint32_t kChadTagSize = kTagHeaderSize + 9 * sizeof(CMFixed);
 constexpr double kLargestXYZ = double{UINT16_MAX} / kXYZOne;
 
 // The caller's arrays. Reading a missing one throws.
@@ -75,7 +75,7 @@ Vector3 AdaptWithinEncoding(const Matrix3& matrix, const Vector3& xyz) {
 Matrix3 GetChadData(CMProfileRef profile) {
   const Bytes stored = ReadTagPart(profile, kCMTagChromaticAdaptation, 0, kChadTagSize);
   BigEndianReader tag(stored);
-  tag.Skip(kTagTypeSize);
+  tag.Skip(kTagHeaderSize);
   Matrix3 matrix;
   for (Vector3& row : matrix) row = {tag.Fixed(), tag.Fixed(), tag.Fixed()};
   return matrix;

@@ -8,13 +8,12 @@
 #include "manager/devices/defaults/suites.h"
 #include "manager/profile/profile.h"
 #include "platform/base/big_endian_reader.h"
+#include "platform/base/icc_layout.h"
 #include "services/postscript/input/tags.h"
 #include "services/postscript/resources/generators.h"
 
 namespace lumivane::postscript {
 namespace {
-
-constexpr uint32_t kWhitePointTagSize = 20;
 
 enum class Direction { kSource, kDestination };
 
@@ -59,8 +58,7 @@ Ref<CMProfile> CMConvertProfile4to2(CMProfileRef profile, uint32_t index, Direct
   Ref<CMProfile> link = direction == Direction::kSource ? MakeLink(profile, lab.get(), index)
                                                         : MakeLink(lab.get(), profile, index);
   WriteHeader(link.get(), header);
-  WriteTag(link.get(), kCMTagWhitePoint,
-           ReadTagPart(profile, kCMTagWhitePoint, 0, kWhitePointTagSize));
+  WriteTag(link.get(), kCMTagWhitePoint, ReadTagPart(profile, kCMTagWhitePoint, 0, kXYZTagSize));
   return link;
 }
 

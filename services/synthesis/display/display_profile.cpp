@@ -18,7 +18,6 @@ constexpr icTagSignature kColorantTags[kChannels] = {kCMTagRedColorant, kCMTagGr
 constexpr icTagSignature kCurveTags[kChannels] = {kCMTagRedCurve, kCMTagGreenCurve,
                                                   kCMTagBlueCurve};
 constexpr uint16_t kCalibrationEntries = 256;
-constexpr double kCurveGammaOne = 256;
 
 // Unlike DoubleToFixed, this moves negative numbers towards 0.
 CMFixed StoredFixed(double value) { return SaturatingCast<CMFixed>(value * kFixedOne + 0.5); }
@@ -41,7 +40,7 @@ void AddToneCurve(CMProfileRef profile, const DisplayProfileSpec& spec, size_t c
     return SetCURVTag(profile, kCurveTags[channel], spec.table->Curve(channel));
   }
   const double gamma = spec.targetGamma != 0 ? spec.targetGamma : spec.gammas[channel];
-  const uint16_t entry = SaturatingCast<int16_t>(gamma * kCurveGammaOne + 0.5);
+  const uint16_t entry = SaturatingCast<int16_t>(gamma * kStoredGammaOne + 0.5);
   SetCURVTag(profile, kCurveTags[channel], {&entry, 1});
 }
 
