@@ -33,8 +33,11 @@ ProfileBuilder OwnDisplayProfile() {
   ProfileBuilder profile = WideProfile(1.8);
   profile.Header().cmmType = profile.Header().creator = kCMBuiltInCMM;
   profile.Header().manufacturer = kCMBuiltInCMM;
-  profile.Set(kCMTagTechnology, BigEndianWriter().TagType(FourCC("sig ")).U32(1).Finish());
   profile.Header().platform = kCMPlatformSignature;
+  profile.Set(kCMTagTechnology, BigEndianWriter().TagType(FourCC("sig ")).U32(1).Finish());
+  BigEndianWriter gamma;
+  gamma.TagType(kCMTypeDisplayGamma).U32(kCMGammaTypeTable).U16(3).U16(5).U16(2);
+  profile.Set(kCMTagDisplayGamma, gamma.Array(std::vector<uint16_t>(15, 0x8000)).Finish());
   profile.Set(kCMTagWhitePoint, XYZTag({0.95, 1, 1.09}))
       .Set(kCMTagBlackPoint, XYZTag({0.01, 0.01, 0.01}));
   profile.Set(kCMTagLocalizedDescription, LocalizedTextTag({{"enUS", u"Own"}, {"deDE", u"Eigen"}}));

@@ -2,6 +2,8 @@
 #include <map>
 
 #include "fuzz/harness.h"
+#include "manager/devices/displays/vcgt_tag.h"
+#include "platform/base/status.h"
 
 namespace lumivane::fuzz {
 namespace {
@@ -73,6 +75,14 @@ void ReadFacts(CMProfileRef profile, Choices& choices) {
   }
 }
 
+// As when the profile is chosen for a display.
+void LoadDisplayCurves(CMProfileRef profile) {
+  Guarded([&] {
+    const Bytes tag = GetVCGTTag(profile, kCMTagDisplayGamma);
+    CMSetGammaByAVID(1, reinterpret_cast<const CMGammaRecord*>(&tag[kGammaRecordOffset]));
+  });
+}
+
 using Tags = std::map<icTagSignature, Bytes>;
 
 // Those that can be read whole. Where a signature comes twice, the first counts.
@@ -125,6 +135,7 @@ void Fuzz(ByteView input) {
   ReadTexts(profile.get());
   ReadNamedColors(profile.get(), choices);
   ReadFacts(profile.get(), choices);
+  LoadDisplayCurves(profile.get());
 
   Tags untouched = ReadableTags(profile.get());
   for (uint32_t edits = choices.Below(6); edits > 0; --edits)
