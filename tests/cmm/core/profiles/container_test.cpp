@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "cmm/core/profiles/profile_info_container.h"
 #include "cmm/core/runtime/preferences.h"
 #include "platform/base/big_endian_writer.h"
@@ -143,14 +145,35 @@ TEST_F(Sequences, TheSequenceTagTakesDescriptionsOfAnyLength) {
   EXPECT_EQ(steps.MakeSequenceDescTag()->GetWholeCloth(), expected.Finish());
 }
 
+std::optional<std::string> DescriptionOf(CMProfileRef profile) {
+  std::array<char, 256> text{};
+  uint32_t count = text.size() - 1;
+  if (CMGetProfileDescriptions(profile, text.data(), &count, nullptr, nullptr, nullptr, nullptr) !=
+      kCMSuccess) {
+    return std::nullopt;
+  }
+  return text.data();
+}
+
 TEST_F(Sequences, TracingDescribesEveryProfile) {
+  const std::filesystem::path kNamelessCopy = "/var/tmp/UnknownProfile.icc";
+  const bool copyExisted = std::filesystem::exists(kNamelessCopy);
   setenv("ZELPHCMM_LOG_STDOUT", "", 1);
   GetPrefs().log = 1;
   const ProfileBuilder display = MatrixProfile().Set(kCMTagBlueColorant, XYZTag({1, -1, 0}));
+  CMProfileRef nameless = Opened(MatrixProfile().Remove(kCMTagDescription));
   testing::internal::CaptureStdout();
-  FromSpecs({{kCMIntentFromProfile, 1, Opened(display)}});
+  FromSpecs({{kCMIntentFromProfile, 1, Opened(display)}, {0, 2, nameless}});
   const std::string log = testing::internal::GetCapturedStdout();
   GetPrefs().log = 0;
+
+  // Only the copy that is kept for the reader of the log gets a name.
+  EXPECT_THAT(log, HasSubstr("pcs = XYZ  desc = NULL\n"));
+  EXPECT_EQ(DescriptionOf(nameless), std::nullopt);
+  if (!copyExisted) {
+    EXPECT_EQ(DescriptionOf(OpenAt(PathLocation(kNamelessCopy)).get()), "Unknown profile");
+    std::filesystem::remove(kNamelessCopy);
+  }
 
   EXPECT_THAT(log, HasSubstr(") :  CMMProfileInfoContainer (0x"));
   EXPECT_THAT(log, HasSubstr(" transformTag = 1 intent = -1\n"));

@@ -4,6 +4,7 @@
 #include "cmm/core/runtime/preferences.h"
 #include "cmm/core/runtime/trace.h"
 #include "cmm/core/runtime/type_codes.h"
+#include "cmm/core/runtime/vector.h"
 #include "tests/support/status_of.h"
 
 namespace lumivane::cmm {
@@ -20,6 +21,20 @@ TEST(BlockMemory, BlocksGoOneByOneOrAllAtOnce) {
   CMMBase::operator delete(first);
   EXPECT_EQ(memory.FlushStorage(), 2);
   EXPECT_EQ(STATUS_OF(memory.New(UINT32_MAX - 8, kRawDataName)), kCMOutOfMemory);
+}
+
+// The blocks go with the manager, and whatever refers to the manager still reaches it.
+TEST(BlockMemory, AHandedOverListStaysWhole) {
+  auto first = std::make_unique<CMMMemMgr>();
+  void* head = first->New(8, kRawDataName);
+  first->New(8, kRawDataName);
+  TAllocator<int> allocator(*first);
+
+  const std::unique_ptr<CMMMemMgr> second = std::move(first);
+  CMMBase::operator delete(head);
+  allocator.allocate(4);
+  EXPECT_EQ(second->FlushStorage(), 2);
+  EXPECT_EQ(second->FlushStorage(), 0);
 }
 
 TEST(TypeCodes, OnlyTheEnginesOwnSpacesHaveChannelCounts) {
