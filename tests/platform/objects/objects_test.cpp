@@ -29,5 +29,27 @@ TEST(Objects, AFileURLCarriesAnyPath) {
   }
 }
 
+TEST(Objects, AFunctionEvaluatesUntilItsLastHolderLetsGo) {
+  struct Context {
+    float scale;
+    int disposed;
+  } context = {3, 0};
+  const auto evaluate = [](float x, void* c) { return x * static_cast<Context*>(c)->scale; };
+  const auto dispose = [](void* c) { ++static_cast<Context*>(c)->disposed; };
+  auto function = Ref<PXFunction>::Adopt(PXFunctionNew(evaluate, &context, dispose));
+  EXPECT_EQ(PXFunctionValueAt(function.get(), 0.5F), 1.5F);
+
+  auto holder = function;
+  function = nullptr;
+  EXPECT_EQ(PXFunctionValueAt(holder.get(), 1), 3);
+  EXPECT_EQ(context.disposed, 0);
+  holder = nullptr;
+  EXPECT_EQ(context.disposed, 1);
+
+  EXPECT_EQ(PXFunctionNew(nullptr, &context, dispose), nullptr);
+  EXPECT_EQ(PXFunctionValueAt(nullptr, 1), 0);
+  EXPECT_EQ(PXFunctionValueAt(reinterpret_cast<PXFunction*>(MakeInteger(1).get()), 1), 0);
+}
+
 }  // namespace
 }  // namespace lumivane

@@ -68,5 +68,31 @@ TEST(Preferences, AreReadEchoedAndSummarisedOnce) {
   EXPECT_THAT(log, testing::EndsWith("ZELPHCMM_INTERPOLATIONMETHOD \t= 0\n"));
 }
 
+TEST(Preferences, AreReadAgainWhileUpdatingIsAskedFor) {
+  setenv("ZELPHCMM_UPDATEPREFS", "1", 1);
+  setenv("ZELPHCMM_LOG", "0x1", 1);
+  setenv("ZELPHCMM_LOG_STDOUT", "", 1);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  ReadPrefs();
+  ReadPrefs();
+  setenv("ZELPHCMM_UPDATEPREFS", "0", 1);
+  setenv("ZELPHCMM_LOG", "2", 1);
+  ReadPrefs();
+  ReadPrefs();
+  const std::string echoes = testing::internal::GetCapturedStderr();
+  const std::string log = testing::internal::GetCapturedStdout();
+
+  const char kRead[] = "ZELPHCMM_UPDATEPREFS = 1\nZELPHCMM_LOG = 1\n";
+  EXPECT_EQ(echoes, std::string(kRead) + kRead + "ZELPHCMM_UPDATEPREFS = 0\n");
+  EXPECT_EQ(GetPrefs().log, 1);
+  size_t summaries = 0;
+  for (size_t at = log.find("CMM Preferences"); at != std::string::npos;
+       at = log.find("CMM Preferences", at + 1)) {
+    ++summaries;
+  }
+  EXPECT_EQ(summaries, 2);
+}
+
 }  // namespace
 }  // namespace lumivane::cmm
