@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <set>
 #include <stdexcept>
+#include <string>
 
 #include "platform/base/bytes.h"
 
@@ -34,24 +36,27 @@ void ProfileFolder::List() const {
   if (seen < count_) throw std::runtime_error("profiles are missing from the list");
 }
 
-bool ProfileFolder::ListingOpensProfiles() const {
+uint32_t ProfileFolder::ProfilesOpenedByListing() const {
   const int watch = inotify_init1(IN_NONBLOCK);
   if (inotify_add_watch(watch, path_.c_str(), IN_OPEN) < 0) {
     throw std::runtime_error("cannot watch " + path_.string());
   }
   List();
 
-  bool opened = false;
-  std::array<uint8_t, 1 << 12> events;
+  // A file opened twice counts once.
+  std::set<std::string> opened;
+  alignas(inotify_event) std::array<uint8_t, 1 << 16> events;
   for (ssize_t size = 0; (size = read(watch, events.data(), events.size())) > 0;) {
     for (ssize_t at = 0; at < size;) {
       const auto event = Load<inotify_event>(&events[at]);
-      opened |= (event.mask & IN_ISDIR) == 0;
+      if ((event.mask & IN_ISDIR) == 0 && event.len != 0) {
+        opened.emplace(reinterpret_cast<const char*>(&events[at + sizeof event]));
+      }
       at += sizeof event + event.len;
     }
   }
   close(watch);
-  return opened;
+  return static_cast<uint32_t>(opened.size());
 }
 
 }  // namespace lumivane::bench

@@ -1,6 +1,8 @@
 // Listing the installed profiles.
 #pragma once
 
+#include <cstdint>
+
 #include "bench/worlds.h"
 
 namespace lumivane::bench {
@@ -14,8 +16,8 @@ class ProfileFolder {
   static void ForgetCache();
   // Throws if it misses a profile.
   void List() const;
-  // Lists them, and answers whether any was opened for that.
-  bool ListingOpensProfiles() const;
+  // Lists them, and answers how many of the folder's files were opened for that.
+  uint32_t ProfilesOpenedByListing() const;
 
  private:
   Path path_;

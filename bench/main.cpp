@@ -172,7 +172,10 @@ class Benchmark {
                     " unchanged profiles again");
     report_.AtLeast("Speed, against the first time",
                     timings.at(kFirstListing) / timings.at(kLaterListing), kLeastGainFromCache);
-    report_.AtMost("Opens a profile (1 for yes)", folder.ListingOpensProfiles() ? 1 : 0, 0);
+    report_.AtMost("Profiles opened", folder.ProfilesOpenedByListing(), 0);
+    ProfileFolder::ForgetCache();
+    report_.AtLeast("Profiles opened by a first listing", folder.ProfilesOpenedByListing(),
+                    effort_.installedProfiles);
   }
 
   Effort effort_;
