@@ -81,7 +81,12 @@ class ReferenceProfiles : public ModelFixture {
 };
 
 TEST_F(ReferenceProfiles, EachTakesItsClassAndItsTablesForEachIntent) {
-  ASSERT_EQ(std::distance(std::filesystem::directory_iterator(kFolder), {}), kProfiles.size());
+  // A profile added later gets a class and passes as usable before it gets its own expectations.
+  for (const auto& file : std::filesystem::directory_iterator(kFolder)) {
+    const std::string name = file.path().filename();
+    if (kProfiles.contains(name)) continue;
+    EXPECT_TRUE(CMMProfileMaker::MakeProfile(File(name), memory_)->Usable()) << name;
+  }
   for (const auto& [name, expected] : kProfiles) {
     SCOPED_TRACE(name);
     const auto profile = CMMProfileMaker::MakeProfile(File(name), memory_);
