@@ -108,7 +108,10 @@ TEST(FileSpec, NamesThatLeaveTheFolderAndUnknownNumbersAreRefused) {
   EXPECT_EQ(STATUS_OF(PathOfSpec(FSSpec{})), kCMBadFileName);
 }
 
-TEST(NameTable, ATakenNumberIsPassedOverAndAFalseEntryIgnored) {
+// Each in a world of its own, for the second counts the entries of the table.
+using NameTable = test::EmptyWorld;
+
+TEST_F(NameTable, ATakenNumberIsPassedOverAndAFalseEntryIgnored) {
   const NameNumber first = InAnotherProcess([] { return RegisterName("/wanted"); });
   const fs::path entry = fs::path(NameTableFolders()[0]) / NameNumberText(first);
   ASSERT_TRUE(fs::remove(entry));
@@ -120,7 +123,7 @@ TEST(NameTable, ATakenNumberIsPassedOverAndAFalseEntryIgnored) {
   EXPECT_EQ(FindName(second), "/wanted");
 }
 
-TEST(NameTable, AFolderThatOthersCanWriteIsNeitherReadNorWritten) {
+TEST_F(NameTable, AFolderThatOthersCanWriteIsNeitherReadNorWritten) {
   const NameNumber before = InAnotherProcess([] { return RegisterName("/before"); });
   fs::permissions(NameTableFolders()[0], fs::perms::all);
   const NameNumber after = InAnotherProcess([] { return RegisterName("/after"); });
