@@ -1,7 +1,13 @@
 // The library's side of the image operations.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include "tests/plugins/probe_plugin.h"
 #include "tests/services/images/image_fixture.h"
 #include "tests/support/plugins.h"
+#include "tests/support/processes.h"
 
 namespace lumivane::test {
 namespace {
@@ -11,6 +17,8 @@ using testing::ElementsAre;
 
 const Bytes kOld = {'o', 'l', 'd', 'e', 'r'};
 const Bytes kNew = {'n', 'e', 'w'};
+
+constexpr uid_t kNobody = 65534;
 
 class ImageOperations : public ImageFixture {
  protected:
@@ -89,6 +97,34 @@ TEST_F(ImageOperations, APluginThatFailsHalfwayLeavesNoTrace) {
   EXPECT_THAT(Files(), ElementsAre("existing", "image"));
   EXPECT_EQ(ReadFile(folder_ / "existing"), kOld);
   EXPECT_EQ(ReadFile(folder_ / "image"), kOld);
+}
+
+// In a folder that the user may not write, the new image cannot be renamed into place, so it is
+// copied over the old one. When not even the old contents can be kept aside for that, the old
+// image stays as it was; either way no temporary file is left.
+TEST_F(ImageOperations, AnImageThatCannotBeExchangedIsCopiedOrLeftWhole) {
+  fs::permissions(Root(), fs::perms::all);
+  fs::permissions(folder_ / "image", fs::perms(0666));
+  fs::permissions(folder_, fs::perms(0555));
+  const struct {
+    rlim_t largestFile;
+    CMStatus status;
+    Bytes contents;
+  } cases[] = {{kNew.size(), kCMDiskFull, kOld}, {RLIM_INFINITY, kCMSuccess, kNew}};
+  for (const auto& [largestFile, status, contents] : cases) {
+    InChild([&] {
+      if (geteuid() == 0) {
+        ASSERT_EQ(setgid(kNobody), 0);
+        ASSERT_EQ(setuid(kNobody), 0);
+      }
+      const rlimit limit{largestFile, largestFile};
+      std::signal(SIGXFSZ, SIG_IGN);
+      setrlimit(RLIMIT_FSIZE, &limit);
+      EXPECT_EQ(CMUnembedImage(Spec("image"), nullptr, 1), status);
+    });
+    EXPECT_EQ(ReadFile(folder_ / "image"), contents);
+    EXPECT_THAT(Files(), ElementsAre("image"));
+  }
 }
 
 TEST_F(ImageOperations, EachUnsuitableProfileHasItsStatus) {
