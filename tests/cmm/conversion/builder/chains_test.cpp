@@ -57,6 +57,10 @@ TEST(Chains, HoldTheNodesThatTheirProfilesNeed) {
   const icc::ProfileBuilder display = MatrixProfile();
   const icc::ProfileBuilder press = PressProfile(kCMTypeLutAToB);
   const icc::ProfileBuilder tinted = WithWhite(WideProfile(), {0.9, 0.95, 0.7});
+  // A display's way to XYZ and a press's way on, in one profile.
+  const auto container = ContainerProfile(
+      kCMSpaceRGB, kCMSpaceCMYK,
+      {EmbeddedProfileStep(1, display.Build()), EmbeddedProfileStep(2, press.Build())});
   const auto identityInXYZ =
       icc::ProfileBuilder(kCMClassAbstract, kCMSpaceXYZ, kCMSpaceXYZ)
           .Set(kCMTagAToB0, icc::LutTag(kCMTypeLutAToB, {3, 3, {3, icc::IdentityCurveTag()}}));
@@ -76,6 +80,10 @@ TEST(Chains, HoldTheNodesThatTheirProfilesNeed) {
       {{GrayProfile(1.8), WideProfile()}, "cMccc"},
       {{display, GrayProfile()}, "cccMMc"},
       {{display, press}, "cccM-cccM-ccT"},
+      {{display, press}, "cccM-cccM-ccT", 0, kCMIntentPerceptual},
+      {{display, press}, "cccM-cccM-ccT", 0, kCMIntentSaturation},
+      {{display, press}, "cccM-cccMB-ccT", kCompensate, kCMIntentPerceptual},
+      {{container}, "cccM-cccM-ccT"},
       {{press, display}, "Tcc-M|ccc-Mccc"},
       {{LinkProfile()}, "T"},
       {{NamedColorProfile()}, "N"},

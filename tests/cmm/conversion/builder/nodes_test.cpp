@@ -63,6 +63,72 @@ TEST(DeviceNodes, RemoveNoMoreInkThanThereIs) {
               ElementsAre(0, 0, 100, 100));
 }
 
+// The 8-bit path reads the curves' byte lookups, which a function's curve must have too.
+TEST(DeviceNodes, SeparateEightBitsThroughTheCallersFunctions) {
+  CMMMemMgr memory;
+  const auto curve = [&](float (*function)(float, void*)) {
+    const auto made = Ref<PXFunction>::Adopt(PXFunctionNew(function, nullptr, nullptr));
+    return CMMConvLut(made.get(), memory);
+  };
+  const CMMConvLut same = curve([](float x, void*) { return x; });
+  const CMMConvLut none = curve([](float, void*) { return 0.0F; });
+  const CMMConvLut twice = curve([](float x, void*) { return 2 * x; });  // held to 1
+  const CMMConvRGBToCMYK node(nullptr);
+  const struct {
+    const CMMConvLut* black;
+    const CMMConvLut* removal;
+    uint32_t rgb, cmyk;
+  } cases[] = {
+      {nullptr, nullptr, 0x37699B, 0x64'64'32'00},  // (155, 105, 55): k = 100, all of it removed
+      {&none, nullptr, 0x000000, 0x00'00'00'00},
+      {&none, &same, 0x37699B, 0x00'64'32'00},
+      {&same, &none, 0x37699B, 0x64'C8'96'64},
+      // (0, 0, 55): k = 200, twice that is all black; the byte lookup rounds 200 / 255 of 256
+      // steps, 200.8, to 201.
+      {&twice, &same, 0x370000, 0xFF'00'36'36},
+  };
+  for (const auto& [black, removal, rgb, cmyk] : cases) {
+    CMMRuntimeInfo runtime = {.blackGeneration = black, .undercolorRemoval = removal};
+    EXPECT_EQ(Convert<CMM8Bits>(node, {rgb}, &runtime)[0], cmyk) << std::hex << rgb;
+  }
+}
+
+TEST(NamedColorNodes, GiveTheColorOfAnIndexFromOneToTheCount) {
+  const auto open = [](const std::vector<icc::NamedColor>& colors) {
+    return test::FromBytes(test::NamedColorProfile()
+                               .Set(kCMTagNamedColors, icc::NamedColorsTag("", "", colors))
+                               .Build());
+  };
+  const Ref<CMProfile> three = open({{"", {10, 20, 30}, {1, 2, 3}},
+                                     {"", {40, 50, 60}, {4, 5, 6}},
+                                     {"", {65535, 0, 0}, {7, 8, 9}}});
+  const Ref<CMProfile> empty = open({});
+  CMMMemMgr memory;
+  CMMNamedColorTag list(CMMTagDataAccess(three.get(), kCMTagNamedColors), kPCSLabSpace, memory);
+  CMMNamedColorTag nothing(CMMTagDataAccess(empty.get(), kCMTagNamedColors), kPCSLabSpace, memory);
+  const auto max = [](int32_t value) { return value * 256 + (value + 128) / 256; };
+
+  const CMMConvNMCL toLab(NMCLIdxToPCS, list, kPCSLabSpace, memory, nullptr);
+  EXPECT_THAT(Convert<CMMMaxBits>(toLab, {1, 0, 0}), ElementsAre(max(10), max(20), max(30)));
+  EXPECT_THAT(Convert<CMMMaxBits>(toLab, {3, 0, 0}), ElementsAre(kOne, 0, 0));
+  const CMMConvNMCL toDevice(NMCLIdxToDevice, list, kPCSLabSpace, memory, nullptr);
+  EXPECT_THAT(Convert<CMMMaxBits>(toDevice, {2, 0, 0}), ElementsAre(max(4), max(5), max(6)));
+  for (const int32_t index : {0, 4, -1}) {
+    EXPECT_EQ(STATUS_OF(Convert<CMMMaxBits>(toLab, {index, 0, 0})), kCMNamedColorNotFound);
+  }
+  EXPECT_EQ(STATUS_OF(Convert<CMMFloatBits>(toLab, {1, 0, 0})), kCMUnsupportedLayout);
+
+  // An empty list has no nearest colour: its index is 1, and it has no values to give.
+  EXPECT_THAT(Convert<CMMMaxBits>(CMMConvNMCL(NMCLPCSToIdx, nothing, kPCSLabSpace, memory, nullptr),
+                                  {5, 6, 7}),
+              ElementsAre(1, 6, 7));
+  for (const NMCLPolicy policy : {NMCLPCSToPCS, NMCLPCSToDevice, NMCLIdxToPCS}) {
+    const CMMConvNMCL node(policy, nothing, kPCSLabSpace, memory, nullptr);
+    EXPECT_EQ(STATUS_OF(Convert<CMMMaxBits>(node, {1, 0, 0})), kCMNamedColorNotFound);
+    EXPECT_EQ(node.GetMaxNofChannels(), 3U);
+  }
+}
+
 TEST(NamedColorNodes, WeighChromaMoreThanLightnessAndPreferTheFirst) {
   // The second and third lie equally far from the first: 100 in a* counts as 250 in L*.
   const Bytes file = test::NamedColorProfile()
