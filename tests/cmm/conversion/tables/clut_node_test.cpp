@@ -171,6 +171,38 @@ TEST_F(TableNode, EveryInterpolatorAgreesWithAPlainOne) {
   }
 }
 
+// Entries just one word longer than the widest channel count, as the compact kernels demand.
+TEST_F(TableNode, CompactFormsGiveWhatTheGeneralOnesGive) {
+  const std::array<uint32_t, 2> shapes[] = {{3, 3}, {3, 4}, {4, 3}, {4, 4}};
+  for (const auto& [inputs, outputs] : shapes) {
+    const CMMColorSpaceType source = inputs == 3 ? kCMSpaceRGB : kCMSpaceCMYK;
+    const CLUT clut = RandomTable(inputs, outputs, kCompactGridPoints, kSimplex);
+    const CMMConvCLUTBase* compact = Node(clut, source, true);
+    const CMMConvCLUTBase* general = Node(clut, source, false);
+    const uint32_t stride = compact->GetMaxNofChannels() + 1;
+    constexpr uint32_t kCount = 200;
+    CMMMinBits minimum = {};
+    CMMMaxBits maximum = {};
+    for (uint32_t i = 0; i < kCount; ++i) {
+      std::ranges::copy(RandomColor(i, stride, 0x1000), minimum.words + i * stride);
+      std::ranges::copy(RandomColor(i, stride, kMaxOne), maximum.words + i * stride);
+    }
+    CMMFloatBits floats = {};
+    std::ranges::transform(maximum.words, floats.words,
+                           [](int32_t sample) { return static_cast<float>(sample) / kMaxOne; });
+    const auto expectSame = [&](auto buffer) {
+      auto expected = buffer;
+      compact->Convert(buffer, nullptr, stride, kCount);
+      general->Convert(expected, nullptr, stride, kCount);
+      EXPECT_TRUE(std::ranges::equal(buffer.words, expected.words))
+          << inputs << " to " << outputs << ", 1.0 is " << decltype(buffer)::kOne;
+    };
+    expectSame(minimum);
+    expectSame(maximum);
+    expectSame(floats);
+  }
+}
+
 TEST_F(TableNode, ALookupTakesTheNearestGridPointAndOutlivesItsSource) {
   const std::array<uint32_t, 3> shapes[] = {{3, 3, 17}, {3, 4, 17}, {4, 3, 5}, {1, 16, 255}};
   for (const auto& [inputs, outputs, points] : shapes) {
