@@ -101,6 +101,47 @@ TEST(Chains, HoldTheNodesThatTheirProfilesNeed) {
   }
 }
 
+TEST(Chains, AreClassifiedForTheirWorlds) {
+  const icc::ProfileBuilder display = MatrixProfile();
+  const icc::ProfileBuilder rgbToGray = DeviceFormula(FourCC("rTog"), kCMSpaceRGB, kCMSpaceGray);
+  const auto grayLink =
+      icc::ProfileBuilder(kCMClassLink, kCMSpaceGray, kCMSpaceRGB)
+          .Set(kCMTagAToB0,
+               icc::Lut16Tag({1, 3, 2, [](const Values& v) { return Values(3, v[0]); }}));
+  const icc::ProfileBuilder rgbToCMYK = DeviceFormula(FourCC("rToc"), kCMSpaceRGB, kCMSpaceCMYK);
+  const struct {
+    Profiles profiles;
+    uint32_t flags;
+    CMMColorConversionInfo info;
+  } cases[] = {
+      {{display, display}, 0, {kCMConversionNone, 0, false}},
+      {{rgbToGray}, 0, {kCMConversionDeviceOnly, kTransformGeneral, false}},
+      {{rgbToCMYK},
+       0,
+       {kCMConversionDeviceOnly, kCMChainNeedsBlackCurves | kTransformGeneral, false}},
+      {{rgbToGray, grayLink}, 0, {kCMConversionGeneral, kTransformGeneral, false}},
+      // Parametric curves on both sides, and a product of matrices between them.
+      {{MatrixProfileV4(), WideProfile()}, 0, {kCMConversionGeneral, kTransformParametric, false}},
+      // The way to gray takes Y with a matrix of row 0 alone, whose kernel is not one of Lab's.
+      {{MatrixProfileV4(), GrayProfile()}, 0, {kCMConversionGeneral, kTransformParametric, false}},
+      {{display, PressProfile()}, kCompensate, {kCMConversionGeneral, kTransformGeneral, true}},
+  };
+  for (const auto& [profiles, flags, expected] : cases) {
+    SCOPED_TRACE(profiles.size());
+    Sequence sequence(profiles, flags);
+    CMMMemMgr memory;
+    CMMColorConversionInfo info{.colorConversionType = 77, .transformFlags = 77, .bpcActive = true};
+    ASSERT_EQ(Guarded([&] {
+                CMMProfileInfoContainer steps(sequence.Set(), memory);
+                ConversionManager(memory).MakeColorMatchSequence(steps, &info);
+              }),
+              0);
+    EXPECT_EQ(info.colorConversionType, expected.colorConversionType);
+    EXPECT_EQ(info.transformFlags, expected.transformFlags);
+    EXPECT_EQ(info.bpcActive, expected.bpcActive);
+  }
+}
+
 TEST(Chains, AreSampledUnlessANodeObjects) {
   const struct {
     Profiles profiles;
