@@ -5,10 +5,20 @@
 #define ON_32_BITS(fact) _Static_assert(sizeof(void*) != 4 || (fact), #fact)
 
 ALWAYS(sizeof(icHeader) == 128);
+ALWAYS(offsetof(icHeader, date) == 24);
+ALWAYS(offsetof(icHeader, magic) == 36);
+ALWAYS(offsetof(icHeader, flags) == 44);
+ALWAYS(offsetof(icHeader, renderingIntent) == 64);
+ALWAYS(offsetof(icHeader, illuminant) == 68);
 ALWAYS(offsetof(icHeader, profileID) == 84);
+ALWAYS(sizeof(icXYZNumber) == 12);
+ALWAYS(sizeof(CMDateTime) == 12);
 ALWAYS(sizeof(FSSpec) == 70);
+ALWAYS(offsetof(FSSpec, name) == 6);
 ALWAYS(sizeof(CMProfileLocation) == 258);
 ALWAYS(offsetof(CMProfileLocation, body) == 2);
+ON_32_BITS(offsetof(CMProfileLocation, body.access.refCon) == 6);
+ON_32_BITS(offsetof(CMProfileLocation, body.buffer.size) == 6);
 ALWAYS(sizeof(CMColor) == 8);
 ALWAYS(sizeof(CMMInfo) == 888);
 ALWAYS(sizeof(CMColorWorldInfo) == 20);
