@@ -5,6 +5,16 @@ target_link_libraries(c_client PRIVATE lumivane)
 target_compile_options(c_client PRIVATE -std=c11 -pedantic)
 add_test(NAME Interface.CProgramLinksAndRuns COMMAND c_client)
 
+add_executable(worlds_client interface/worlds_client.c)
+target_link_libraries(worlds_client PRIVATE lumivane)
+target_compile_options(worlds_client PRIVATE -std=c11 -pedantic)
+set(worlds_client_world ${CMAKE_CURRENT_BINARY_DIR}/worlds-client-world)
+file(MAKE_DIRECTORY ${worlds_client_world})
+add_test(NAME Interface.ACProgramMatchesChecksNamesAndLinks
+  COMMAND worlds_client ${worlds_client_world})
+set_tests_properties(Interface.ACProgramMatchesChecksNamesAndLinks PROPERTIES
+  ENVIRONMENT "LUMIVANE_ROOT=${worlds_client_world}")
+
 set(check_sizes ${CMAKE_C_COMPILER} -std=c11 -fsyntax-only -I${PROJECT_SOURCE_DIR}/include
   ${CMAKE_CURRENT_SOURCE_DIR}/interface/record_sizes.c)
 add_test(NAME Interface.RecordSizesOnThisHost COMMAND ${check_sizes})
