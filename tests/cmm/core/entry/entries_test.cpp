@@ -173,6 +173,39 @@ TEST(BuiltInCMM, MakesLinksThatReopenAndGiveTheWorldsColors) {
   }
 }
 
+TEST(BuiltInCMM, SignsTheLinksThatItMakes) {
+  Sequence sequence({MatrixProfile(), PressProfile()});
+  Ref<CMProfile> link;
+  ASSERT_EQ(NCWNewLinkProfile(link.Out(), nullptr, sequence.Set(), nullptr, nullptr), kCMSuccess);
+
+  const icHeader header = HeaderOf(link);
+  EXPECT_EQ(header.cmmType, FourCC("zlph"));
+  EXPECT_EQ(header.version, 0x02100000u);
+  EXPECT_EQ(header.deviceClass, kCMClassLink);
+  EXPECT_EQ(header.dataSpace, kCMSpaceRGB);
+  EXPECT_EQ(header.connectionSpace, kCMSpaceCMYK);
+  EXPECT_EQ(header.platform, FourCC("ZLPH"));
+  EXPECT_EQ(header.manufacturer, FourCC("none"));
+  EXPECT_EQ(header.creator, FourCC("zlph"));
+  EXPECT_EQ(header.renderingIntent, kCMIntentPerceptual);
+  EXPECT_THAT(header.illuminant, testing::FieldsAre(0xF6D6, 0x10000, 0xD32D));
+  EXPECT_GE(header.date.year, 2000);
+
+  uint32_t count = 0;
+  ASSERT_EQ(CMCountProfileElements(link.get(), &count), kCMSuccess);
+  std::vector<std::string> tags;
+  for (uint32_t i = 1; i <= count; ++i) {
+    icTagSignature tag = 0;
+    ASSERT_EQ(CMGetIndProfileElementInfo(link.get(), i, &tag, nullptr, nullptr), kCMSuccess);
+    tags.push_back(FourCCText(tag) + "/" +
+                   FourCCText(LoadBigEndian<CMFourCC>(TagOf(link, tag).data())));
+  }
+  EXPECT_THAT(tags, ElementsAre("cprt/text", "desc/desc", "A2B0/mft2", "pseq/pseq"));
+  const Bytes notice = TagOf(link, kCMTagCopyright);
+  EXPECT_THAT(std::string(notice.begin() + 8, notice.end()),
+              testing::EndsWith(' ' + std::to_string(header.date.year) + '\0'));
+}
+
 TEST(BuiltInCMM, ALinkThroughTheCMYKFormulaTurnsAllGrayIntoBlackInk) {
   Ref<CMProfile> link;
   ASSERT_EQ(NCWNewLinkProfile(link.Out(), nullptr, Separation().Set(), nullptr, nullptr), 0);
