@@ -28,7 +28,8 @@ CMStatus TraceFailure(const char* entry) noexcept {
   return CurrentStatus();
 }
 
-PXStringRef CMMDumpProfileDescription(CMProfileRef profile) {
+// Nothing calls it, so it is kept from the linker's clean-up.
+[[gnu::used, gnu::retain]] PXStringRef CMMDumpProfileDescription(CMProfileRef profile) {
   PXStringRef description = nullptr;
   return CMCopyProfileDescriptionString(profile, &description) == kCMSuccess ? description
                                                                              : nullptr;
