@@ -72,6 +72,8 @@ const std::vector<Values> kRGBs = {{1, 1, 1},       {0.5, 0.5, 0.5}, {0.8, 0.45,
                                    {0.5, 0.7, 0.4}, {0.4, 0.5, 0.8}, {0.9, 0.8, 0.5}};
 const std::vector<Values> kCMYKs = {{0, 0, 0, 0},       {0.5, 0.1, 0.2, 0}, {0.1, 0.6, 0.3, 0.1},
                                     {0.2, 0, 0.7, 0.3}, {0, 0, 0, 0.6},     {1, 1, 1, 1}};
+// A byte of XYZ, as tables hold, cannot tell the press's black from a lighter one.
+const std::vector<Values> kCMYKsAboveBlack(kCMYKs.begin(), kCMYKs.end() - 1);
 
 // Luminance is the square of the gray value.
 ProfileBuilder GrayTable(CMFourCC connection) {
@@ -130,10 +132,26 @@ TEST(PostScriptInterpreter, PaintsRGBAsTheLibraryMatchesIt) {
   });
 }
 
+// The sample press, measured in XYZ.
+ProfileBuilder PressInXYZ() {
+  const Mapping print = [](const Values& cmyk) {
+    const Vector3 xyz = LabToXYZ(PressToLab(cmyk));
+    return Values{xyz[0] / 2, xyz[1] / 2, xyz[2] / 2};
+  };
+  const Mapping separate = [](const Values& xyz) {
+    return LabToPress(XYZToLab({xyz[0] * 2, xyz[1] * 2, xyz[2] * 2}));
+  };
+  return ProfileBuilder(kCMClassOutput, kCMSpaceCMYK, kCMSpaceXYZ)
+      .Describe("Press in XYZ")
+      .Set(kCMTagAToB0, Lut16Tag({4, 3, 9, print}))
+      .Set(kCMTagBToA0, Lut16Tag({3, 4, 17, separate}));
+}
+
 TEST(PostScriptInterpreter, PaintsCMYKAsTheLibraryMatchesIt) {
   ExpectPaintedLikeMatched({{"8 bits", PressProfile(kCMTypeLut8), kCMYKs},
                             {"16 bits", PressProfile(kCMTypeLut16), kCMYKs},
-                            {"version 4", PressProfile(kCMTypeLutAToB), kCMYKs}});
+                            {"version 4", PressProfile(kCMTypeLutAToB), kCMYKs},
+                            {"XYZ", PressInXYZ(), kCMYKsAboveBlack}});
 }
 
 TEST(PostScriptInterpreter, PaintsLabAndRunsStoredPrograms) {
