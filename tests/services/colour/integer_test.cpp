@@ -17,16 +17,18 @@ using Words = std::array<uint16_t, 3>;
 using Conversion = CMStatus (*)(const CMColor*, CMColor*, uint32_t);
 
 constexpr Words kWhite = {31595, 32768, 27030};
+// D50, on a scale where its Y is 65535.
+constexpr Words kFullScaleWhite = {63189, 65535, 54060};
 constexpr CMStatus kClipped = kCMComponentClipped;
 
-template <auto kConvert>
-CMStatus UnderD50(const CMColor* source, CMColor* destination, uint32_t count) {
-  return kConvert(source, kWhite.data(), destination, count);
+template <auto kConvert, const Words& kReference = kWhite>
+CMStatus Under(const CMColor* source, CMColor* destination, uint32_t count) {
+  return kConvert(source, kReference.data(), destination, count);
 }
-constexpr Conversion kXYZToLab = UnderD50<CMConvertXYZToLab>;
-constexpr Conversion kLabToXYZ = UnderD50<CMConvertLabToXYZ>;
-constexpr Conversion kXYZToLuv = UnderD50<CMConvertXYZToLuv>;
-constexpr Conversion kLuvToXYZ = UnderD50<CMConvertLuvToXYZ>;
+constexpr Conversion kXYZToLab = Under<CMConvertXYZToLab>;
+constexpr Conversion kLabToXYZ = Under<CMConvertLabToXYZ>;
+constexpr Conversion kXYZToLuv = Under<CMConvertXYZToLuv>;
+constexpr Conversion kLuvToXYZ = Under<CMConvertLuvToXYZ>;
 
 // In place.
 Words Converted(Conversion convert, const Words& words, CMStatus status = 0) {
@@ -139,6 +141,12 @@ TEST(IntegerConversions, ColorsAboveTheWhiteDoNotWrap) {
   CMColor color = {{32768, 32768, 40960}};
   EXPECT_EQ(CMConvertXYZToLab(&color, kRedWhite, &color, 1), 0);
   EXPECT_NEAR(color.Lab.b / 256.0 - 128, -120, 0.01);
+
+  // Under this white, 9 Y << 13 takes more than 32 bits.
+  const Words xyz = {30000, 32768, 25000};
+  const Words luv = Converted(Under<CMConvertXYZToLuv, kFullScaleWhite>, xyz);
+  EXPECT_THAT(Converted(Under<CMConvertLuvToXYZ, kFullScaleWhite>, luv),
+              Pointwise(DoubleNear(60), xyz));
 }
 
 TEST(IntegerConversions, AClippedColorDoesNotStopTheRest) {
