@@ -192,6 +192,12 @@ TEST(PCSEncodings, HaveTheirAnchorsExactly) {
   RescaleLChannel(lightnesses.data(), 3, 2);
   EXPECT_THAT(lightnesses, ElementsAre(0x8080, 7, 0xFFFF, 7, 0xFFFF));
 
+  using Row = std::array<int32_t, 3>;
+  EXPECT_THAT(XYZToLabMatrix().matrix.fixed,
+              ElementsAre(Row{0, 0x10000, 0}, Row{110345, -110345, 0}, Row{0, 44138, -44138}));
+  EXPECT_THAT(XYZToLabMatrix().offsets.fixed, ElementsAre(0, 0x808080, 0x808080));
+  EXPECT_THAT(LabToXYZMatrix().matrix.fixed,
+              ElementsAre(Row{32640, 19386, 0}, Row{32640, 0, 0}, Row{32640, 0, -48464}));
   EXPECT_THAT(LabToXYZMatrix().offsets.fixed, ElementsAre(-2491139, 0, 0x5F0707));
   EXPECT_TRUE(WhiteScalingMatrix({1, 0, 1}, kFixedD50).IsNOP());
 }

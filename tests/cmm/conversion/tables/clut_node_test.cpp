@@ -2,6 +2,8 @@
 
 #include <numeric>
 
+#include "cmm/conversion/tables/clut_conv.h"
+#include "cmm/conversion/tables/simplex.h"
 #include "tests/cmm/conversion/node_fixture.h"
 #include "tests/support/status_of.h"
 
@@ -227,6 +229,59 @@ TEST_F(TableNode, LinearStepsRoundOneByOneAndASimplexOnlyOnce) {
   const CLUT clut = Table(4, 1, 5, values);
   EXPECT_EQ(Convert<CMMMinBits>(Node(clut), Color(4, 0x200))[0], 256);
   EXPECT_EQ(Convert<CMMMaxBits>(Node(clut, kCMSpaceCMYK), Color(4, 0x200000))[0], 0x800080);
+}
+
+// A table of two points a side, whose kernel the builder would not choose for it.
+TEST_F(TableNode, ASimplexWeighsItsCornersByTheOrderOfTheFractions) {
+  using Tetrahedral = CMMCLUTConv<CMMTetra<CMMCLUT1Output<CMMCLUT3D>>>;
+  const auto* node =
+      NewIn<Tetrahedral>(memory_, Table(3, 1, 2, {0, 0, 0, 0, 65535, 0, 0, 65535}), nullptr);
+  // Weights 16384, 8192, 4096 and 4096 on corners 000, 100, 110 and 111.
+  EXPECT_EQ(Convert<CMMMaxBits>(node, {0x800000, 0x400000, 0x200000})[0], 24576 * 256 + 96);
+  // Equal fractions leave the two corners between the ends without weight.
+  const auto* ends =
+      NewIn<Tetrahedral>(memory_, Table(3, 1, 2, {0, 9, 9, 9, 9, 9, 9, 65535}), nullptr);
+  EXPECT_EQ(Convert<CMMMaxBits>(ends, Color(3, 0x800000))[0], 0x800080);
+  EXPECT_EQ(Convert<CMMMinBits>(ends, Color(3, 0x800))[0], 2048);
+}
+
+TEST_F(TableNode, FindTheirCellsAsTheFormatsSay) {
+  Color ramp(17);
+  // Grid point i gives 256 i at Min, and the last gives 1.0.
+  for (int32_t i = 0; i < 16; ++i) ramp[i] = 4096 * i;
+  ramp[16] = 65535;
+  const CLUT ramp17 = Table(1, 1, 17, ramp);
+  Color lastStep(17);
+  lastStep[16] = 65535;
+  const CLUT lastStep17 = Table(1, 1, 17, lastStep);
+  const CMMConvCLUTBase* nearest = MakeLookupConv(*Node(ramp17), memory_);
+  const CMMConvCLUTBase* nearest3 = MakeLookupConv(*Node(Table(1, 1, 3, {0, 4096, 8192})), memory_);
+  constexpr int32_t kMaxPoint = 4096 * 256 + 16;  // grid point 1 of the ramp at Max
+  const struct {
+    const CMMConvCLUTBase* node;
+    bool max;
+    int32_t input, output;
+  } cases[] = {
+      {nearest, false, 0x80, 256},  // halves go up
+      {nearest, false, 0x7F, 0},
+      {nearest, false, 0x1000, 0x1000},
+      {nearest3, true, 0x7FFFFF, kMaxPoint},
+      {nearest, true, 15 * 0x80000, 8 * kMaxPoint},
+      {nearest, true, 15 * 0x80000 - 1, 7 * kMaxPoint},
+      {nearest, true, kMaxOne, kMaxOne},
+      // 0xFFFFFF rounds to the last point; Min 4095 is 4080 of the way from point 15.
+      {Node(lastStep17), true, 0xFFFFFF, kMaxOne},
+      {Node(lastStep17), false, 4095, ((65535 * 4080 + 2048) / 4096 + 8) / 16},
+      {Node(ramp17), true, 0x800000, 8 * kMaxPoint},
+  };
+  for (const auto& [node, max, input, output] : cases) {
+    EXPECT_EQ(max ? Convert<CMMMaxBits>(node, {input})[0] : Convert<CMMMinBits>(node, {input})[0],
+              output)
+        << input;
+  }
+  // Two inputs: along the second at both rows, then along the first.
+  EXPECT_EQ(Convert<CMMMaxBits>(Node(Table(2, 1, 2, {0, 0, 0, 65535})), Color(2, 0x800000))[0],
+            16384 * 256 + 64);
 }
 
 TEST_F(TableNode, SamplesOutOfRangeStayInsideTheTable) {
