@@ -101,6 +101,33 @@ TEST(Chains, HoldTheNodesThatTheirProfilesNeed) {
   }
 }
 
+TEST(Chains, NeedTheWhitesOfBothSidesForTheAbsoluteIntent) {
+  const auto withoutWhite = [](icc::ProfileBuilder profile) {
+    return profile.Remove(kCMTagWhitePoint);
+  };
+  const struct {
+    Profiles profiles;
+    icRenderingIntent intent;
+    CMStatus status;
+  } cases[] = {
+      {{withoutWhite(MatrixProfile()), WideProfile()}, kCMIntentAbsolute, kCMMalformedProfile},
+      {{MatrixProfile(), withoutWhite(WideProfile())}, kCMIntentAbsolute, kCMMalformedProfile},
+      {{MatrixProfile(), withoutWhite(WideProfile())}, kCMIntentRelative, kCMSuccess},
+      // Whatever space the next step takes.
+      {{MatrixProfile(), withoutWhite(AbstractProfile())}, kCMIntentAbsolute, kCMMalformedProfile},
+      {{MatrixProfile(), withoutWhite(AbstractProfile())}, kCMIntentPerceptual, kCMSuccess},
+  };
+  for (const auto& [profiles, intent, status] : cases) {
+    Sequence sequence(profiles, 0, intent);
+    CMMMemMgr memory;
+    EXPECT_EQ(Guarded([&] {
+                CMMProfileInfoContainer steps(sequence.Set(), memory);
+                ConversionManager(memory).MakeColorMatchSequence(steps);
+              }),
+              status);
+  }
+}
+
 TEST(Chains, AreClassifiedForTheirWorlds) {
   const icc::ProfileBuilder display = MatrixProfile();
   const icc::ProfileBuilder rgbToGray = DeviceFormula(FourCC("rTog"), kCMSpaceRGB, kCMSpaceGray);
