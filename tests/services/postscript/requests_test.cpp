@@ -81,6 +81,7 @@ TEST(PostScriptRequests, DamagedTagsEndTheTextWithoutAClose) {
       {"one grid point", source(BlankTable(4, 3, 1, 4000))},
       {"no table at all", source(TextTag(std::string(4000, '\3')))},
       {"gray table", ColorSpace(GrayProfile().Set(kCMTagAToB0, Lut8Tag(Corners(1, 1))))},
+      {"gray table of no known type", ColorSpace(GrayProfile().Set(kCMTagAToB0, TextTag("gray")))},
       {"inks", Rendering(Press().Set(kCMTagBToA0, Lut16Tag(Corners(3, 3))))},
       {"slice too long for a token",
        Rendering(Press().Set(kCMTagBToA0, BlankTable(3, 4, 128, 8'400'000)), kCMIntentPerceptual,
