@@ -62,6 +62,13 @@ LUMIVANE_API CMStatus CMSetProfileDescriptions(CMProfileRef profile, const char*
                                                uint16_t scriptCode, const uint16_t* unicode,
                                                uint32_t unicodeCount);
 
+/** The legacy script code of a locale text such as "ja" or "zh_TW": 0, the Roman script, for
+ *  English, for a text that names no language, and for a language without a script of its own. */
+LUMIVANE_API uint16_t ScriptCodeFromLocaleNoOB(const char* locale);
+
+/** ScriptCodeFromLocaleNoOB for a string of at most 5 ASCII characters; 0 for any other. */
+LUMIVANE_API uint16_t ScriptCodeFromLocale(PXStringRef locale);
+
 /** The text of a multi-localized tag that suits `locale` (NULL: the current one) best: its
  *  language, else English, else the first. The caller releases `*matchedLocale` and `*text`; each
  *  is optional, and made only on success.

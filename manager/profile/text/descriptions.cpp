@@ -96,7 +96,7 @@ std::optional<Description> GetProfileDescriptionsFromNewTag(CMProfileRef profile
   const MlucEntry english = localized.BestMatch(kEnglish);
 
   const std::u16string text = localized.Text(current);
-  const uint16_t script = ScriptCodeFromLocaleNoOB(current.locale.Text());
+  const uint16_t script = ScriptOfLocale(current.locale);
   const bool hasEnglish = english.locale.language == kEnglish.language;
   return Description{.ascii = ToASCII(ToUTF8(hasEnglish ? localized.Text(english) : text)),
                      .unicode = text,

@@ -129,15 +129,6 @@ std::u16string DecodeStoredUTF16(ByteView bytes) {
   return text;
 }
 
-uint16_t ScriptCodeFromLocaleNoOB(std::string_view locale) {
-  return ScriptOfLocale(Locale::Parse(locale));
-}
-
-uint16_t ScriptCodeFromLocale(PXString* locale) {
-  const char* text = LocaleTextOf(locale);
-  return text != nullptr ? ScriptCodeFromLocaleNoOB(text) : uint16_t{kPXScriptWestern};
-}
-
 LocalizedText::LocalizedText(CMProfileRef profile, icTagSignature tag)
     : bytes_(ReadTag(profile, tag)), head_(GetMlucHead()) {}
 
@@ -203,6 +194,14 @@ CMStatus CMCopyProfileLocalizedString(CMProfileRef profile, icTagSignature tag, 
     if (matchedLocale != nullptr) *matchedLocale = matched.Detach();
     if (text != nullptr) *text = found.Detach();
   });
+}
+
+uint16_t ScriptCodeFromLocaleNoOB(const char* locale) {
+  return locale != nullptr ? ScriptOfLocale(Locale::Parse(locale)) : uint16_t{kPXScriptWestern};
+}
+
+uint16_t ScriptCodeFromLocale(PXStringRef locale) {
+  return ScriptCodeFromLocaleNoOB(LocaleTextOf(locale));
 }
 
 CMStatus CMCopyProfileLocalizedStringNoOB(CMProfileRef profile, icTagSignature tag,

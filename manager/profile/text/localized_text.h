@@ -16,10 +16,6 @@ namespace lumivane {
 // Big-endian unless a byte-order mark says otherwise; the mark is dropped.
 std::u16string DecodeStoredUTF16(ByteView bytes);
 
-// The script code for a locale's text; Western when it is not a locale.
-uint16_t ScriptCodeFromLocaleNoOB(std::string_view locale);
-uint16_t ScriptCodeFromLocale(PXString* locale);
-
 struct MlucEntry {
   Locale locale;
   uint32_t length;  // In bytes.

@@ -145,6 +145,23 @@ TEST(LocalizedDescription, FollowsTheCurrentLocaleButKeepsAsciiInEnglish) {
   }
 }
 
+TEST(LocaleScripts, GiveTheScriptOfTheLanguageAndRomanForAnythingElse) {
+  const struct {
+    const char* locale;
+    uint16_t script;
+  } cases[] = {{"ja", kPXScriptJapanese}, {"ko_KR", kPXScriptKorean},  {"ruRU", kPXScriptCyrillic},
+               {"el", kPXScriptGreek},    {"en_GR", kPXScriptWestern}, {"de_DE", kPXScriptWestern},
+               {"zz", kPXScriptWestern},  {"C", kPXScriptWestern},     {nullptr, kPXScriptWestern}};
+  for (const auto& [locale, script] : cases) {
+    SCOPED_TRACE(locale != nullptr ? locale : "NULL");
+    EXPECT_EQ(ScriptCodeFromLocaleNoOB(locale), script);
+  }
+  EXPECT_EQ(ScriptCodeFromLocale(String("ja_JP").get()), kPXScriptJapanese);
+  // Too long to be a locale's text, though it begins with one.
+  EXPECT_EQ(ScriptCodeFromLocale(String("ja_JP.UTF-8").get()), kPXScriptWestern);
+  EXPECT_EQ(ScriptCodeFromLocale(nullptr), kPXScriptWestern);
+}
+
 TEST(LocalizedText, PrefersTheLocaleThenItsLanguageThenEnglish) {
   const struct {
     std::vector<std::string> offered;
