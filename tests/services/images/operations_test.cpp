@@ -111,18 +111,18 @@ TEST_F(ImageOperations, AnImageThatCannotBeExchangedIsCopiedOrLeftWhole) {
     CMStatus status;
     Bytes contents;
   } cases[] = {{kNew.size(), kCMDiskFull, kOld}, {RLIM_INFINITY, kCMSuccess, kNew}};
-  for (const auto& [largestFile, status, contents] : cases) {
+  for (const auto& each : cases) {
     InChild([&] {
       if (geteuid() == 0) {
         ASSERT_EQ(setgid(kNobody), 0);
         ASSERT_EQ(setuid(kNobody), 0);
       }
-      const rlimit limit{largestFile, largestFile};
+      const rlimit limit{each.largestFile, each.largestFile};
       std::signal(SIGXFSZ, SIG_IGN);
       setrlimit(RLIMIT_FSIZE, &limit);
-      EXPECT_EQ(CMUnembedImage(Spec("image"), nullptr, 1), status);
+      EXPECT_EQ(CMUnembedImage(Spec("image"), nullptr, 1), each.status);
     });
-    EXPECT_EQ(ReadFile(folder_ / "image"), contents);
+    EXPECT_EQ(ReadFile(folder_ / "image"), each.contents);
     EXPECT_THAT(Files(), ElementsAre("image"));
   }
 }
