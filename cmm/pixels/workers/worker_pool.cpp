@@ -5,11 +5,16 @@
 namespace lumivane::cmm {
 
 CMMMPData::CMMMPData(uint32_t workers) : slots_(workers + 1), process_(getpid()) {
+  Require(pthreadSemaphoreInit(pool_) == 0, kCMOutOfMemory);
   for (uint32_t index = 1; index <= workers; ++index) {
+    if (!CreateThreadResources(index)) break;
     const auto start = [&] {
       slots_[index].thread = std::thread([this, index] { CMMConvTask(index); });
     };
-    if (Guarded(start) != kCMSuccess) break;
+    if (Guarded(start) != kCMSuccess) {
+      DeleteThreadResources(index);
+      break;
+    }
     workers_ = index;
   }
 }
@@ -18,7 +23,22 @@ CMMMPData::~CMMMPData() {
   for (uint32_t index = 1; index <= workers_; ++index) {
     pthreadSemaphorePost(slots_[index].start);
     slots_[index].thread.join();
+    DeleteThreadResources(index);
   }
+  pthreadSemaphoreDestroy(pool_);
+}
+
+bool CMMMPData::CreateThreadResources(uint32_t index) {
+  CMMTaskParams& slot = slots_[index];
+  if (pthreadSemaphoreInit(slot.start) != 0) return false;
+  if (pthreadSemaphoreInit(slot.done) == 0) return true;
+  pthreadSemaphoreDestroy(slot.start);
+  return false;
+}
+
+void CMMMPData::DeleteThreadResources(uint32_t index) {
+  pthreadSemaphoreDestroy(slots_[index].start);
+  pthreadSemaphoreDestroy(slots_[index].done);
 }
 
 bool CMMMPData::IsOrphaned() const { return getpid() != process_; }
@@ -32,9 +52,22 @@ CMMErr CMMMPData::RunTasks(uint32_t tasks, const TaskFunction& task) {
   RunTask(0);
   if (IsOrphaned()) return kCMCancelled;
 
-  for (uint32_t index = 1; index < tasks; ++index) pthreadSemaphoreWait(done_);
+  WaitForWorkers(tasks);
   task_ = nullptr;
   return GetStatus(tasks);
+}
+
+// Each post of the pool's semaphore says that some worker is done; its own semaphore says which.
+void CMMMPData::WaitForWorkers(uint32_t tasks) {
+  for (uint32_t done = 0; done + 1 < tasks;) {
+    pthreadSemaphoreWait(pool_);
+    for (uint32_t index = 1; index < tasks; ++index) {
+      if (pthreadSemaphoreTimedWait(slots_[index].done, 0) == 0) ++done;
+    }
+  }
+  // A post whose worker was counted in an earlier pass would only cost the next job a pass.
+  while (pthreadSemaphoreTimedWait(pool_, 0) == 0) {
+  }
 }
 
 void CMMMPData::RunTask(uint32_t index) {
@@ -46,7 +79,8 @@ void CMMMPData::CMMConvTask(uint32_t index) {
     pthreadSemaphoreWait(slots_[index].start);
     if (task_ == nullptr) return;
     RunTask(index);
-    pthreadSemaphorePost(done_);
+    pthreadSemaphorePost(slots_[index].done);
+    pthreadSemaphorePost(pool_);
   }
 }
 

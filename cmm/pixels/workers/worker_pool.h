@@ -16,7 +16,8 @@ namespace lumivane::cmm {
 // Serves one caller at a time.
 class CMMMPData {
  public:
-  // Starts as many of the workers as the system allows.
+  // Starts as many of the workers as the system allows. Throws kCMOutOfMemory when it has no
+  // semaphore for them.
   explicit CMMMPData(uint32_t workers);
   // Ends and joins them.
   ~CMMMPData();
@@ -41,21 +42,25 @@ class CMMMPData {
   using TaskFunction = std::function<CMMErr(uint32_t)>;
 
   struct CMMTaskParams {
-    t_pthreadSemaphore start;
     std::thread thread;
     CMMErr status = kCMSuccess;
+    t_pthreadSemaphore start;  // posted by the caller, for one task
+    t_pthreadSemaphore done;   // posted by the worker when it has done it
   };
 
   CMMErr RunTasks(uint32_t tasks, const TaskFunction& task);
   void RunTask(uint32_t index);
   void CMMConvTask(uint32_t index);
+  void WaitForWorkers(uint32_t tasks);
   CMMErr GetStatus(uint32_t tasks) const;
+  bool CreateThreadResources(uint32_t index);
+  void DeleteThreadResources(uint32_t index);
 
   std::vector<CMMTaskParams> slots_;  // the first is the caller's
   uint32_t workers_ = 0;
   pid_t process_;
   const TaskFunction* task_ = nullptr;  // a worker that is started without one ends
-  t_pthreadSemaphore done_;
+  t_pthreadSemaphore pool_;             // posted by every worker that has done a task
 };
 
 }  // namespace lumivane::cmm

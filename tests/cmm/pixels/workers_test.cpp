@@ -6,6 +6,7 @@
 
 #include "cmm/core/runtime/preferences.h"
 #include "cmm/pixels/workers/mp_manager.h"
+#include "cmm/pixels/workers/semaphore.h"
 #include "tests/cmm/pixels/fixtures.h"
 
 namespace lumivane::cmm {
@@ -190,6 +191,30 @@ TEST(WorkerThreads, AreSharedByCallersAndByJobsWithinJobs) {
   std::future<bool> callers[4];
   for (auto& caller : callers) caller = std::async(std::launch::async, nest);
   for (auto& caller : callers) EXPECT_TRUE(caller.get());
+}
+
+TEST(WorkerThreads, CountPostsOnSemaphoresThatCanBeTriedWithoutWaiting) {
+  t_pthreadSemaphore semaphore;
+  ASSERT_EQ(pthreadSemaphoreInit(semaphore), 0);
+  EXPECT_EQ(pthreadSemaphoreTimedWait(semaphore, 0), ETIMEDOUT);
+
+  EXPECT_EQ(pthreadSemaphorePost(semaphore), 0);
+  EXPECT_EQ(pthreadSemaphorePost(semaphore), 0);
+  EXPECT_EQ(pthreadSemaphoreTimedWait(semaphore, 0), 0);
+  EXPECT_EQ(semaphore.count, 1U);
+  std::thread([&] { EXPECT_EQ(pthreadSemaphoreWait(semaphore), 0); }).join();
+  EXPECT_EQ(pthreadSemaphoreTimedWait(semaphore, 0), ETIMEDOUT);
+
+  // A post that comes while a timed wait is on ends it at once.
+  std::thread poster([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pthreadSemaphorePost(semaphore);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(pthreadSemaphoreTimedWait(semaphore, 30), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  poster.join();
+  EXPECT_EQ(pthreadSemaphoreDestroy(semaphore), 0);
 }
 
 bool EndedWell(pid_t child) {
