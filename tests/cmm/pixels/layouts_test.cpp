@@ -3,6 +3,7 @@
 
 #include "cmm/pixels/codecs/four_byte_data.h"
 #include "cmm/pixels/codecs/scaling.h"
+#include "cmm/pixels/drivers/gamut_check.h"
 #include "tests/cmm/pixels/fixtures.h"
 
 namespace lumivane::cmm {
@@ -166,8 +167,168 @@ void ExpectCarried(const Layout& from, const Layout& to, bool withChain, bool aw
       << "alpha, or a byte outside the samples";
 }
 
+// The colour of each pixel, from 0 to 1, not premultiplied.
+std::vector<double> ColoursOf(const Picture& picture, const Layout& layout) {
+  std::vector<double> colours;
+  for (int pixel = 0; pixel < kPixels; ++pixel) {
+    for (uint32_t k = 0; k < layout.Channels(); ++k) {
+      colours.push_back(picture.Get(pixel, '0' + k) / picture.Factor(pixel));
+    }
+  }
+  return colours;
+}
+
+// What the Shuffle node makes of a colour's channel k, with 1.0 as `one`.
+double Shuffled(const double* colour, uint32_t channels, uint32_t k, double one = 1) {
+  const double value = colour[(k + 1) % channels];
+  return k == 0 ? one - value : value;
+}
+
+// The bits of a padded result, one a pixel: set where channel 0 is above the middle.
+void ExpectGamutBits(const Layout& layout, bool awkward) {
+  SCOPED_TRACE(testing::Message() << "gamut of " << std::hex << layout.code);
+  Picture source(layout, awkward);
+  Paint(source, layout);
+  constexpr int kRowBytes = (kWidth + 7) / 8 + 2;
+  Bytes bits(1 + kRowBytes * kHeight, 0xC5);
+  CMBitmap result{&bits[1], kWidth, kHeight, kRowBytes, 1, kCMLayoutGamut, 0, 0};
+  Threshold node;
+  World world(layout.space);
+  world.checkSequence = &node;
+  ASSERT_EQ(CheckBitmapGamut(world, &source.Bitmap(), &result, nullptr), 0);
+
+  const std::vector<double> colours = ColoursOf(source, layout);
+  for (int pixel = 0; pixel < kPixels; ++pixel) {
+    const double colour = colours[pixel * layout.Channels()];
+    const uint8_t byte = bits[1 + pixel / kWidth * kRowBytes + pixel % kWidth / 8];
+    // Near the middle the premultiplied colours are too coarse to say.
+    if (std::abs(colour - 0.5) < 0.02) continue;
+    ASSERT_EQ((byte << pixel % kWidth % 8 & 0x80) != 0, colour > 0.5) << pixel;
+  }
+  for (int row = 0; row < kHeight; ++row) {
+    const uint8_t* end = &bits[1 + row * kRowBytes + kWidth / 8];
+    EXPECT_EQ(end[0] & (0xFF >> kWidth % 8), 0) << "the end of row " << row;
+    EXPECT_EQ(end[1], 0xC5) << "beyond row " << row;
+    EXPECT_EQ(end[2], 0xC5) << "beyond row " << row;
+  }
+  EXPECT_EQ(bits[0], 0xC5);
+}
+
+// The picture's colours as a list: 16-bit components, bytes from five channels on, or an index.
+void ExpectListCarried(const Layout& layout) {
+  SCOPED_TRACE(testing::Message() << "list of " << std::hex << layout.code);
+  Picture picture(layout, false);
+  Paint(picture, layout);
+  const std::vector<double> colours = ColoursOf(picture, layout);
+  const uint32_t channels = layout.Channels();
+  const int size = layout.bits == 32 ? 4 : channels > 4 ? 1 : 2;
+  const double one = layout.bits == 32 ? 1 << 24 : size == 1 ? 255 : 65535;
+
+  std::vector<CMColor> list(kPixels);
+  std::ranges::fill(std::span(list.front().bytes, kPixels * sizeof(CMColor)), 0xC5);
+  const auto component = [&](int colour, uint32_t k) {
+    uint8_t* bytes = list[colour].bytes + k * size;
+    uint32_t value = 0;
+    for (int i = 0; i < size; ++i) value |= uint32_t{bytes[i]} << 8 * i;
+    return std::pair(bytes, value);
+  };
+  for (int colour = 0; colour < kPixels; ++colour) {
+    for (uint32_t k = 0; k < channels; ++k) {
+      const auto value = std::lround(colours[colour * channels + k] * one);
+      for (int i = 0; i < size; ++i) component(colour, k).first[i] = value >> 8 * i;
+    }
+  }
+  const std::vector<CMColor> original = list;
+
+  Shuffle node(channels, channels);
+  const World world(layout.space);
+  CMMColorParams job{&node, &world, list.data(), kPixels};
+  ASSERT_EQ(CMMProcessColors(&job), 0);
+  const double tolerance = size == 2 ? 1.51 : layout.bits == 32 ? 0 : 0.6;
+  for (int colour = 0; colour < kPixels; ++colour) {
+    for (uint32_t k = 0; k < channels; ++k) {
+      const double* before = &colours[colour * channels];
+      const double expected = std::lround(Shuffled(before, channels, k) * one);
+      ASSERT_NEAR(component(colour, k).second, expected, tolerance) << colour << ", " << k;
+    }
+    const size_t used = channels * size;
+    EXPECT_TRUE(std::equal(list[colour].bytes + used, std::end(list[colour].bytes),
+                           original[colour].bytes + used))
+        << "beyond the components of " << colour;
+  }
+}
+
+// The picture's colours as floats: interleaved and padded, bottom up, to separate padded planes.
+// Alpha comes along, and premultiplied colours stay so.
+void ExpectFloatsCarried(const Layout& layout) {
+  SCOPED_TRACE(testing::Message() << "floats of " << std::hex << layout.code);
+  if (layout.space == kNamedIndexSpace) return;
+  Picture picture(layout, false);
+  Paint(picture, layout);
+  const std::vector<double> colours = ColoursOf(picture, layout);
+  const uint32_t channels = layout.Channels();
+  const bool alpha = layout.Has('A');
+  const uint32_t planes = channels + (alpha ? 1 : 0);
+  uint32_t flags = alpha ? uint32_t{kCMFloatAlpha} : 0;
+  if (alpha && layout.Premultiplied()) flags |= kCMFloatPremultiplied;
+  const CMFourCC space = layout.space == kDeviceLabSpace ? kCMSpaceLab : layout.space;
+
+  constexpr float kUntouched = -7;
+  const int step = planes + 1;
+  const int rowStride = kWidth * step + 3;
+  std::vector<float> from(rowStride * kHeight, kUntouched);
+  CMFloatBitmap source{0, {}, kHeight, kWidth, -rowStride, step, space, flags};
+  for (uint32_t plane = 0; plane < planes; ++plane) {
+    source.buffers[plane] = &from[rowStride * (kHeight - 1) + plane];
+  }
+  const int planeStride = kWidth + 2;
+  std::vector<float> to(planes * kHeight * planeStride + 1, kUntouched);
+  CMFloatBitmap destination{0, {}, kHeight, kWidth, planeStride, 1, space, flags};
+  for (uint32_t plane = 0; plane < planes; ++plane) {
+    destination.buffers[plane] = &to[1 + plane * kHeight * planeStride];
+  }
+
+  const auto sample = [](const CMFloatBitmap& bitmap, uint32_t plane, int pixel) -> float& {
+    return bitmap
+        .buffers[plane][pixel / kWidth * bitmap.rowStride + pixel % kWidth * bitmap.colStride];
+  };
+  for (int pixel = 0; pixel < kPixels; ++pixel) {
+    const float a = alpha ? picture.Get(pixel, 'A') : 1;
+    if (alpha) sample(source, channels, pixel) = a;
+    for (uint32_t k = 0; k < channels; ++k) {
+      const auto value = static_cast<float>(colours[pixel * channels + k]);
+      sample(source, k, pixel) = layout.Premultiplied() ? value * a : value;
+    }
+  }
+
+  Shuffle node(channels, channels);
+  CMMBitmapParams job{.sequence = &node,
+                      .world = nullptr,
+                      .floatSource = &source,
+                      .floatDestination = &destination};
+  const World world(space == kCMSpaceLab ? kDeviceLabSpace : space);
+  job.world = &world;
+  ASSERT_EQ(CMMProcessFloatBitmap(&job), 0);
+  size_t written = 0;
+  for (int pixel = 0; pixel < kPixels; ++pixel) {
+    const float a = alpha ? sample(source, channels, pixel) : 1;
+    if (alpha) {
+      ASSERT_EQ(sample(destination, channels, pixel), a) << pixel;
+    }
+    for (uint32_t k = 0; k < channels; ++k) {
+      const double expected = Shuffled(&colours[pixel * channels], channels, k);
+      const float factor = layout.Premultiplied() ? a : 1;
+      ASSERT_NEAR(sample(destination, k, pixel), expected * factor, 1e-6) << pixel << ", " << k;
+    }
+    written += planes;
+  }
+  EXPECT_EQ(to.size() - std::ranges::count(to, kUntouched), written)
+      << "a float outside the planes";
+}
+
 class EveryLayout : public testing::TestWithParam<size_t> {};
 
+// And through a gamut check, as a list and as floats.
 TEST_P(EveryLayout, CarriesColoursAndAlphaAndTouchesNothingElse) {
   const Layout& plain = kLayouts[GetParam()];
   const Layout& common = *std::ranges::find(kLayouts, plain.space, &Layout::space);
@@ -177,7 +338,10 @@ TEST_P(EveryLayout, CarriesColoursAndAlphaAndTouchesNothingElse) {
     ExpectCarried(common, layout, true, true);
     ExpectCarried(layout, layout, false, false);
     ExpectCarried(layout, common, false, true);
+    ExpectGamutBits(layout, true);
   }
+  ExpectListCarried(plain);
+  ExpectFloatsCarried(plain);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pixels, EveryLayout, testing::Range<size_t>(0, std::size(kLayouts)));
