@@ -1,6 +1,5 @@
 #include "cmm/pixels/workers/semaphore.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <ctime>
 
@@ -63,8 +62,14 @@ int16_t pthreadSemaphoreTimedWait(t_pthreadSemaphore& semaphore, uint32_t second
       if (TakeOne(semaphore) != 0) Trace("Signal failed sem->count = %d\n", semaphore.count);
       break;
     }
-    // Recomputed on every wake-up, since a wake-up need not come from a post.
-    const timespec deadline = SecondsFromNow(std::max<time_t>(end - time(nullptr), 0));
+    // Recomputed on every wake-up, since a wake-up need not come from a post. A wait of no time
+    // would only time out, at the cost of a system call.
+    const time_t left = end - time(nullptr);
+    if (left <= 0) {
+      result = ETIMEDOUT;
+      break;
+    }
+    const timespec deadline = SecondsFromNow(left);
     result = pthread_cond_timedwait(&semaphore.condition, &semaphore.mutex, &deadline);
     if (result == ETIMEDOUT) break;
     if (result != 0) {
@@ -85,12 +90,13 @@ int16_t pthreadSemaphorePost(t_pthreadSemaphore& semaphore) {
     return failed;
   }
   ++semaphore.count;
-  const int signalFailed = pthread_cond_signal(&semaphore.condition);
-  if (signalFailed != 0) Trace("Signal failed\n");
   if (const int failed = pthread_mutex_unlock(&semaphore.mutex)) {
     Trace("Unlock failed\n");
     return failed;
   }
+  // Outside the lock, so that the waiter it wakes does not at once wait for the mutex.
+  const int signalFailed = pthread_cond_signal(&semaphore.condition);
+  if (signalFailed != 0) Trace("Signal failed\n");
   return signalFailed;
 }
 
