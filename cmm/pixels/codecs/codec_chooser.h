@@ -25,6 +25,28 @@ bool AdmitBitmap(const CMFloatBitmap& bitmap, CMMColorSpaceType space, const cha
 // The layout of the first bytes of a CMColor in that space, or 0 when it has none.
 CMPixelLayout ColorListLayout(CMMColorSpaceType space);
 
+// The members of the family that have names of their own.
+using CMM8Bit1ChanNoConvEncoder = CMMEncoderTemplate<CMM8BitNoConvData<1>, CMM8Bits>;
+using CMM8Bit3ChanNoConvEncoder = CMMEncoderTemplate<CMM8BitNoConvData<3>, CMM8Bits>;
+using CMM8Bit4ChanNoConvEncoder = CMMEncoderTemplate<CMM8BitNoConvData<4>, CMM8Bits>;
+using CMM8Bit1ChanNoConvDecoder = CMMDecoderTemplate<CMM8BitNoConvData<1>, CMM8Bits>;
+using CMM8Bit3ChanNoConvDecoder = CMMDecoderTemplate<CMM8BitNoConvData<3>, CMM8Bits>;
+using CMM8Bit4ChanNoConvDecoder = CMMDecoderTemplate<CMM8BitNoConvData<4>, CMM8Bits>;
+template <class Buffer>
+using CMM8Bit1ChanEncoder = CMMEncoderTemplate<CMM8Bit1ChanData, Buffer>;
+template <class Buffer>
+using CMM8Bit3ChanEncoder = CMMEncoderTemplate<CMM8Bit3ChanData, Buffer>;
+template <class Buffer>
+using CMM8Bit3ChanDecoder = CMMDecoderTemplate<CMM8Bit3ChanData, Buffer>;
+using CMM16Bit1ChanEncoder = CMMEncoderTemplate<CMM16Bit1ChanData, CMMMaxBits>;
+using CMM16Bit3ChanEncoder = CMMEncoderTemplate<CMM16Bit3ChanData, CMMMaxBits>;
+using CMM16Bit4ChanEncoder = CMMEncoderTemplate<CMM16Bit4ChanData, CMMMaxBits>;
+using CMM16Bit1ChanDecoder = CMMDecoderTemplate<CMM16Bit1ChanData, CMMMaxBits>;
+using CMM16Bit3ChanDecoder = CMMDecoderTemplate<CMM16Bit3ChanData, CMMMaxBits>;
+using CMM16Bit4ChanDecoder = CMMDecoderTemplate<CMM16Bit4ChanData, CMMMaxBits>;
+using CMMFloatBitNChanEncoder = CMMEncoderTemplate<CMMFloatBitNChanData, CMMFloatBits>;
+using CMMFloatBitNChanDecoder = CMMDecoderTemplate<CMMFloatBitNChanData, CMMFloatBits>;
+
 template <template <class> class Interface, template <class, class> class Loop, class Buffer>
 class CodecChooser {
  public:

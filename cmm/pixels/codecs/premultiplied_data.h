@@ -46,4 +46,13 @@ class PremultipliedData : public SampleData<Sample, Count, Reversed, Swapped> {
   const uint8_t* alpha_;
 };
 
+template <bool Reversed>
+using CMM8Bit1ChanAlphaPMulData = PremultipliedData<uint8_t, 1, Reversed, false>;
+template <bool Reversed>
+using CMM8Bit3ChanAlphaPMulData = PremultipliedData<uint8_t, 3, Reversed, false>;
+template <bool Reversed, bool Swapped>
+using CMM16Bit1ChanAlphaPMulData = PremultipliedData<uint16_t, 1, Reversed, Swapped>;
+template <bool Reversed, bool Swapped>
+using CMM16Bit3ChanAlphaPMulData = PremultipliedData<uint16_t, 3, Reversed, Swapped>;
+
 }  // namespace lumivane::cmm

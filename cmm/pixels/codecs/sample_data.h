@@ -106,6 +106,13 @@ using CMM8BitNChanData = SampleData<uint8_t, Count, Reversed, false>;
 template <uint32_t Count, bool Reversed, bool Swapped>
 using CMM16BitNChanData = SampleData<uint16_t, Count, Reversed, Swapped>;
 
+// The members for samples in their natural order and in host byte order.
+using CMM8Bit1ChanData = CMM8BitNChanData<1, false>;
+using CMM8Bit3ChanData = CMM8BitNChanData<3, false>;
+using CMM16Bit1ChanData = CMM16BitNChanData<1, false, false>;
+using CMM16Bit3ChanData = CMM16BitNChanData<3, false, false>;
+using CMM16Bit4ChanData = CMM16BitNChanData<4, false, false>;
+
 // Up to four 8-bit samples in their natural order, which the 8-bit buffer takes as they are.
 template <uint32_t Count>
 class CMM8BitNoConvData : public WholePixelData<1> {
