@@ -76,7 +76,8 @@ void CMMMPData::RunTask(uint32_t index) {
 
 void CMMMPData::CMMConvTask(uint32_t index) {
   while (true) {
-    pthreadSemaphoreWait(slots_[index].start);
+    // Without a post there is no task to look at.
+    if (pthreadSemaphoreWait(slots_[index].start) != 0) continue;
     if (task_ == nullptr) return;
     RunTask(index);
     pthreadSemaphorePost(slots_[index].done);
