@@ -42,22 +42,30 @@ TEST_F(CurveNode, SampledFloatsAreMirroredAndExtrapolated) {
   EXPECT_TRUE(std::isnan(at(NAN)));
 }
 
+TEST_F(CurveNode, FloatsBelowZeroAreMirroredThroughTheValueAtZero) {
+  const auto* falling = Curve(0, TableOf([](int i) { return kMaxOne - i * 4096; }), nullptr);
+  const auto* raised = Curve(0, TableOf([](int i) { return kMaxOne / 4 + i * 3072; }), nullptr);
+  const struct {
+    const CMMConvLut* curve;
+    float input, output;
+  } cases[] = {
+      {falling, -0.0F, 1},     {falling, -1e-6F, 1},     {falling, -0.25F, 1.25F},
+      {raised, -1e-6F, 0.25F}, {raised, -0.5F, -0.125F},
+  };
+  for (const auto& [curve, input, output] : cases) {
+    EXPECT_NEAR(Convert<CMMFloatBits>(curve, {input})[0], output, 1e-5) << input;
+  }
+}
+
 TEST_F(CurveNode, ParametricFloatsFollowTheirFunctionType) {
   const struct {
     int32_t type;
     float gamma, input, output;
   } cases[] = {
-      {0, 2, -3, -9},
-      {1, 2, 0.125F, 0},
-      {1, 2, -1, -2.25F},
-      {1, 2, NAN, 0},
-      {2, 2, -0.125F, -0.5F},
-      {2, 2, 1, 2.75F},
-      {3, 2, 0.0625F, 0.03125F},
-      {3, 2, 0.125F, 0.0625F},
-      {3, 2.5F, 0.125F, 0},
-      {4, 2, 0.0625F, 4.03125F},
-      {4, 2, 1, 5.25F},
+      {0, 2, -3, -9},         {1, 2, 0.125F, 0},         {1, 2, -1, -2.25F},
+      {1, 2, NAN, 0},         {2, 2, -0.125F, 0.5F},     {2, 2, -0.5F, 0.25F},
+      {2, 2, 1, 2.75F},       {3, 2, 0.0625F, 0.03125F}, {3, 2, 0.125F, 0.0625F},
+      {3, 2.5F, 0.125F, 0},   {4, 2, 0.0625F, 4.03125F}, {4, 2, 1, 5.25F},
       {5, 2, -0.75F, -0.75F},
   };
   for (const auto& [type, gamma, input, output] : cases) {

@@ -195,6 +195,28 @@ TEST(WorldColors, FloatBitmapsGetTheColorsOfLists) {
   }
 }
 
+TEST(WorldColors, FloatBitmapsKeepAFallingCurveAtTheEdgeOfItsGamut) {
+  // Colours beyond the edge reach the curves below 0 in linear light, where a falling curve is at
+  // the top of its range.
+  const Bytes falling = icc::SampledCurveTag([](double x) { return 1 - x; }, 2);
+  const auto negative = MatrixProfile()
+                            .Set(kCMTagRedCurve, falling)
+                            .Set(kCMTagGreenCurve, falling)
+                            .Set(kCMTagBlueCurve, falling);
+  for (const uint32_t flags : {0U, kBest}) {
+    const World world = Sequence({WideProfile(), negative}, flags).MakeWorld();
+    for (const Values& color :
+         {Values{1, 1, 0}, Values{0, 1, 1}, Values{1, 0, 1}, Values{0.9, 0.2, 0.1}}) {
+      std::vector<float> rgb(color.begin(), color.end());
+      CMFloatBitmap pixel = {0, {rgb.data(), &rgb[1], &rgb[2]}, 1, 1, 3, 3, kCMSpaceRGB, 0};
+      EXPECT_EQ(CMMatchFloatBitmap(world.get(), &pixel, &pixel), kCMSuccess);
+      Values clipped;
+      for (const float value : rgb) clipped.push_back(std::clamp(value, 0.0F, 1.0F));
+      EXPECT_THAT(clipped, IsColor(Match(world, color, 3), 0.5));
+    }
+  }
+}
+
 TEST(WorldColors, ALoneCurveLeavesTheOtherChannelsAlone) {
   const Bytes same = icc::IdentityCurveTag();
   const auto link = icc::ProfileBuilder(kCMClassLink, kCMSpaceRGB, kCMSpaceRGB)
