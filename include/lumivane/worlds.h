@@ -1,9 +1,10 @@
 /** @file Colour worlds: transforms made from profiles, and the matching of colours and bitmaps.
  *
  *  A world is built by a CMM (cmm.h) and keeps what it needs, so its profiles may be closed at
- *  once. Any number of threads may use one world. The calls that make a world or a link try their
- *  candidate CMMs in order until one succeeds. When none does they answer the status of the last
- *  that tried, or kCMEntryMissing when none could.
+ *  once. Any number of threads may use one world. A world argument that is NULL or another kind of
+ *  object counts as missing: the call answers kCMBadParameter, or NULL, or does nothing. The calls
+ * that make a world or a link try their candidate CMMs in order until one succeeds. When none does
+ * they answer the status of the last that tried, or kCMEntryMissing when none could.
  */
 #ifndef LUMIVANE_WORLDS_H
 #define LUMIVANE_WORLDS_H
@@ -47,8 +48,8 @@ enum LUMIVANE_UNSIGNED {
 /** Makes the world from `source` to `destination`; NULL for one of them is the system profile.
  *  The candidates are the built-in CMM, then those that the destination and the source name.
  *  The caller disposes of `*world`; it is NULL after a failure.
- *  @return 0; kCMBadParameter for no profile at all, or a link or abstract profile; else the
- *  built-in CMM's status. */
+ *  @return 0; kCMBadParameter for no profile at all, a reference that is not an open profile, or a
+ *  link or abstract profile; else the built-in CMM's status. */
 LUMIVANE_API CMStatus NCWNewColorWorld(CMColorWorld* world, CMProfileRef source,
                                        CMProfileRef destination);
 

@@ -30,7 +30,7 @@ void FillWithGrid(uint8_t* texture, uint32_t gridPoints) {
 CMStatus CWFillLookupTexture(CMColorWorld world, uint32_t gridPoints, uint32_t format,
                              uint32_t dataSize, void* data) {
   return Guarded([&] {
-    Require(world != nullptr && format == kCMTextureRGBA8, kCMBadParameter);
+    Require(IsColorWorld(world) && format == kCMTextureRGBA8, kCMBadParameter);
     Require(world->InputSpace() == kCMSpaceRGB && world->OutputSpace() == kCMSpaceRGB,
             kCMSpaceMismatch);
     Require(gridPoints >= 2 && data != nullptr, kCMBadParameter);

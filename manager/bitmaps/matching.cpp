@@ -61,7 +61,7 @@ void Match(CMColorWorld world, const CMBitmap& source, CMBitmapCallBackUPP progr
 CMStatus CWMatchBitmap(CMColorWorld world, CMBitmap* source, CMBitmapCallBackUPP progress,
                        void* refCon, CMBitmap* destination) {
   return Guarded([&] {
-    Require(world != nullptr, kCMBadParameter);
+    Require(IsColorWorld(world), kCMBadParameter);
     Require(source != nullptr && ValidCMBitmap(*source), kCMBadSourceBitmap);
     if (destination != nullptr) return Match(world, *source, progress, refCon, *destination);
 
@@ -74,7 +74,7 @@ CMStatus CWMatchBitmap(CMColorWorld world, CMBitmap* source, CMBitmapCallBackUPP
 CMStatus CWCheckBitmap(CMColorWorld world, const CMBitmap* source, CMBitmapCallBackUPP progress,
                        void* refCon, CMBitmap* result) {
   return Guarded([&] {
-    Require(world != nullptr, kCMBadParameter);
+    Require(IsColorWorld(world), kCMBadParameter);
     Require(source != nullptr, kCMBadSourceBitmap);
     Require(result != nullptr, kCMBadDestinationBitmap);
     Require(ValidCMBitmap(*source), kCMBadSourceBitmap);

@@ -59,27 +59,27 @@ CMFourCC CWGetColorWorldOutputSpace(CMColorWorld world) {
 void CWDisposeColorWorld(CMColorWorld world) { PXRelease(world); }
 
 CMStatus CMGetCWInfo(CMColorWorld world, CMColorWorldInfo* info) {
-  if (world == nullptr || info == nullptr) return kCMBadParameter;
+  if (!IsColorWorld(world) || info == nullptr) return kCMBadParameter;
   *info = {1, {{GetCMMType(world->Instance()), GetCMMVersion(world->Instance())}, {0, 0}}};
   return kCMSuccess;
 }
 
 PXObjectRef _CWColorWorldGetProperty(CMColorWorld world, PXStringRef key) {
-  if (world == nullptr || As<PXString>(key) == nullptr) return nullptr;
+  if (!IsColorWorld(world) || As<PXString>(key) == nullptr) return nullptr;
   return GuardedValue([&] { return world->Property(*key); });
 }
 
 void _CWColorWorldSetProperty(CMColorWorld world, PXStringRef key, PXObjectRef value) {
-  if (world == nullptr || As<PXString>(key) == nullptr) return;
+  if (!IsColorWorld(world) || As<PXString>(key) == nullptr) return;
   Guarded([&] { world->SetProperty(key->UTF8(), Ref<Object>::Share(Object::FromHandle(value))); });
 }
 
 CMStatus CWMatchColors(CMColorWorld world, CMColor* colors, uint32_t count) {
-  if (world == nullptr || colors == nullptr) return kCMBadParameter;
+  if (!IsColorWorld(world) || colors == nullptr) return kCMBadParameter;
   return Guarded([&] { return CallCMMMatchColors(world->Instance(), colors, count); });
 }
 
 CMStatus CWCheckColors(CMColorWorld world, CMColor* colors, uint32_t count, uint8_t* result) {
-  if (world == nullptr || colors == nullptr || result == nullptr) return kCMBadParameter;
+  if (!IsColorWorld(world) || colors == nullptr || result == nullptr) return kCMBadParameter;
   return Guarded([&] { return CallCMMCheckColors(world->Instance(), colors, count, result); });
 }

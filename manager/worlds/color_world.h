@@ -39,6 +39,9 @@ namespace lumivane {
 
 constexpr PXTypeID CMColorWorldGetTypeID() { return CMColorWorldObject::kTypeID; }
 
+// Whether `world` is a colour world, and not NULL or another object.
+inline bool IsColorWorld(CMColorWorld world) { return As<CMColorWorldObject>(world) != nullptr; }
+
 // The caller owns the world.
 CMColorWorld CMColorWorldCreate(OwnedCMM instance, CMFourCC inputSpace, CMFourCC outputSpace);
 

@@ -109,7 +109,7 @@ using namespace lumivane;
 
 CMStatus CMMatchFloatBitmap(CMColorWorld world, const CMFloatBitmap* source,
                             CMFloatBitmap* destination) {
-  if (world == nullptr) return kCMBadParameter;
+  if (!IsColorWorld(world)) return kCMBadParameter;
   return Guarded([&] {
     CheckFloatBitmaps(source, destination);
     Require(source->space == CWGetColorWorldInputSpace(world), kCMBadSourceBitmap);
