@@ -20,13 +20,22 @@ PXObjectRef PXNullObject() {
   return &*object;
 }
 
+namespace {
+
+// The null object lives in static storage, so a release too many must not end it.
+bool Counted(PXObjectRef object) {
+  return object != nullptr && Object::FromHandle(object)->TypeID() != kPXTypeNull;
+}
+
+}  // namespace
+
 PXObjectRef PXRetain(PXObjectRef object) {
-  if (object != nullptr) Object::FromHandle(object)->Retain();
+  if (Counted(object)) Object::FromHandle(object)->Retain();
   return object;
 }
 
 void PXRelease(PXObjectRef object) {
-  if (object != nullptr) Object::FromHandle(object)->Release();
+  if (Counted(object)) Object::FromHandle(object)->Release();
 }
 
 uint32_t PXReferenceCount(PXObjectRef object) {
