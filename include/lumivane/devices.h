@@ -121,7 +121,8 @@ typedef CMCallbackStatus (*DeviceIterator)(DeviceRecord* device, void* refCon);
 typedef CMCallbackStatus (*DeviceProfileIterator)(DeviceRecord* device,
                                                   ScopedDeviceProfileEntry* profile, void* refCon);
 
-/** Registers a device, whose ID must not be 0. `names`, from locales to strings, is copied.
+/** Registers a device, whose ID must not be 0. `names`, from locales to strings, is copied; it and
+ *  `scope` must not be NULL.
  *  @return 0 or kCMDeviceAlreadyRegistered. */
 LUMIVANE_API CMStatus CMRegisterColorDevice(CMFourCC deviceClass, uint32_t deviceID,
                                             PXDictionaryRef names, const DeviceScope* scope);

@@ -38,7 +38,8 @@ LUMIVANE_API CMStatus CMGetIndProfileElementInfo(CMProfileRef profile, uint32_t 
                                                  CMBoolean* shared);
 
 /** Copies up to `*size` bytes of the tag to `data`, and leaves their number in `*size`. When `size`
- *  is NULL the whole tag is copied; when `data` is NULL, `*size` becomes the tag's size. */
+ *  is NULL the whole tag is copied; when `data` is NULL, `*size` becomes the tag's size. With
+ *  neither, the call only says whether the tag is there. */
 LUMIVANE_API CMStatus CMGetProfileElement(CMProfileRef profile, icTagSignature tag, uint32_t* size,
                                           void* data);
 
@@ -57,7 +58,9 @@ LUMIVANE_API CMStatus CMSetProfileElement(CMProfileRef profile, icTagSignature t
                                           const void* data);
 
 /** Writes `size` bytes at `offset` of the tag, which is added or grown as needed; bytes that were
- *  never written are zero. @return 0, or kCMBadParameter when `size` is 0. */
+ *  never written are zero. A tag that the call added stays after a failure, empty.
+ *  @return 0; kCMBadParameter when `size` is 0; kCMOutOfMemory, also for a tag that would end
+ *  beyond 32 bits. */
 LUMIVANE_API CMStatus CMSetPartialProfileElement(CMProfileRef profile, icTagSignature tag,
                                                  uint32_t offset, uint32_t size, const void* data);
 

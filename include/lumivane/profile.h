@@ -20,10 +20,10 @@ LUMIVANE_BEGIN_DECLS
 
 /** Opens the profile at `location`: version 2 or 4, 192 bytes to 50 MiB, with at least one tag.
  *  The caller closes `*profile`; it is NULL after a failure.
- *  @return 0; kCMBadLocation when nothing is there; kCMInvalidProfile for an unknown kind of
- *  location; kCMCannotOpenFile; kCMMalformedProfile for a bad header or a tag table that is cut
- *  short in memory; kCMAccessRefused for a file, and kCMEndOfData for an empty file or any other
- *  store, that is shorter than the profile. */
+ *  @return 0; kCMBadLocation when nothing is there, as in a buffer of no bytes; kCMInvalidProfile
+ *  for an unknown kind of location; kCMCannotOpenFile; kCMMalformedProfile for a bad header or a
+ *  tag table that is cut short in memory; kCMAccessRefused for a file, and kCMEndOfData for an
+ *  empty file or any other store, that is shorter than the profile. */
 LUMIVANE_API CMStatus CMOpenProfile(CMProfileRef* profile, const CMProfileLocation* location);
 
 /** Makes a version-2 profile without tags. `location`, which may be NULL, is where CMUpdateProfile
@@ -31,7 +31,8 @@ LUMIVANE_API CMStatus CMOpenProfile(CMProfileRef* profile, const CMProfileLocati
  *  @return 0, kCMFileExists, or as CMOpenProfile for a location that is not usable. */
 LUMIVANE_API CMStatus CMNewProfile(CMProfileRef* profile, const CMProfileLocation* location);
 
-/** Copies `source` into a new profile (`target`), to `location`, or both; either may be NULL.
+/** Copies `source` into a new profile (`target`), to `location`, or both; either may be NULL, and
+ *  with neither nothing is done.
  *  The caller closes `*target` whenever it is not NULL, as it is when only the writing failed.
  *  Without `target`, a pointer location must be large enough already, since it cannot be moved.
  *  @return 0, or as CMNewProfile and CMUpdateProfile. */
