@@ -35,3 +35,8 @@ if(NOT LUMIVANE_SANITIZERS)
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/interface/check_symbols ${CMAKE_C_COMPILER}
       ${PROJECT_SOURCE_DIR}/include $<TARGET_FILE:lumivane>)
 endif()
+
+# Every exported call, given missing and absurd arguments.
+lumivane_tests(interface_tests LINK lumivane FOLDERS interface NEEDS test_plugins)
+target_compile_definitions(interface_tests PRIVATE
+  LUMIVANE_TEST_PLUGIN_FOLDER="${test_plugin_folder}")
