@@ -21,3 +21,15 @@ lumivane_test_plugin(list_cmm SOURCES plugins/scripted_cmm.cpp)
 lumivane_test_plugin(full_cmm SOURCES plugins/scripted_cmm.cpp DEFINES WITH_ALL_ENTRIES)
 lumivane_test_plugin(image_probe SOURCES plugins/probe_plugin.cpp)
 target_link_libraries(image_probe PRIVATE lumivane)
+
+# The engine of docs/plugins.md, built from the page's own code and manifest.
+set(plugin_page ${PROJECT_SOURCE_DIR}/docs/plugins.md)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${plugin_page})
+file(READ ${plugin_page} page)
+string(REGEX MATCH "```c\n([^`]*)```" code "${page}")
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/negative.c "${CMAKE_MATCH_1}")
+string(REGEX MATCH "```json\n([^`]*)```" manifest "${page}")
+file(WRITE ${test_plugin_folder}/negative.json "${CMAKE_MATCH_1}")
+lumivane_test_plugin(negative SOURCES ${CMAKE_CURRENT_BINARY_DIR}/negative.c)
+# The page compiles it as a reader would, without warnings about the arguments it does not use.
+target_compile_options(negative PRIVATE -Wno-unused-parameter)
