@@ -55,8 +55,9 @@ LUMIVANE_API CMStatus CMGetScriptProfileDescription(CMProfileRef profile, uint8_
 LUMIVANE_API CMStatus CMCopyProfileDescriptionString(CMProfileRef profile,
                                                      PXStringRef* description);
 
-/** Writes a classic 'desc' tag and removes 'dscm'. Any form may be NULL. The counts include the
- *  terminator. @return 0, or kCMBadParameter for a text that does not end in one. */
+/** Writes a classic 'desc' tag and removes 'dscm'. Any form may be NULL, or have a count of 0.
+ *  The counts include the terminator.
+ *  @return 0, or kCMBadParameter for a text that does not end in one. */
 LUMIVANE_API CMStatus CMSetProfileDescriptions(CMProfileRef profile, const char* ascii,
                                                uint32_t asciiCount, const uint8_t scriptName[256],
                                                uint16_t scriptCode, const uint16_t* unicode,
