@@ -997,6 +997,11 @@ TEST_F(CarelessCaller, CMMImageAndPostScriptCallsRefuseMissingArguments) {
        [&] { return CMCountImageProfiles(&image, nullptr); }},
       {"CMGetIndImageProfile", kCMBadParameter,
        [&] { return CMGetIndImageProfile(&image, 1, nullptr); }},
+      {"CMGetIndImageProfile of what no plug-in reads", kCMNoImagePlugin,
+       [&] {
+         CMProfileRef out = Junk<CMProfileRef>();
+         return Cleared(CMGetIndImageProfile(&image, 1, &out), out);
+       }},
       {"CMSetIndImageProfile", kCMBadParameter,
        [&] { return CMSetIndImageProfile(&image, nullptr, 0, 1, nullptr); }},
       {"CMEmbedImage", kCMBadParameter, [&] { return CMEmbedImage(&image, nullptr, 0, nullptr); }},
