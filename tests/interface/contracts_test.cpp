@@ -67,6 +67,8 @@ struct Answer {
   std::function<bool()> holds;
 };
 
+constexpr DeviceScope kPrinterScope{kPXCurrentUser, kPXCurrentHost};
+
 class CarelessCaller : public testing::Test {
  protected:
   Ref<CMProfile> rgb_ = FromBytes(MatrixProfile().Build());
@@ -75,6 +77,14 @@ class CarelessCaller : public testing::Test {
   Ref<PXString> key_ = Ref<PXString>::Adopt(PXStringFromUTF8("key"));
   // An object of another type, where a profile or a world belongs.
   Ref<PXNumber> stranger_ = Ref<PXNumber>::Adopt(PXNumberFromInteger(7));
+
+  // Printer 5, with names but no profiles; answers the names.
+  Ref<PXDictionary> RegisterPrinter() {
+    const Ref<PXDictionary> names = Ref<PXDictionary>::Adopt(PXDictionaryNew());
+    EXPECT_EQ(PXDictionaryPut(names.get(), "en", key_.get()), kCMSuccess);
+    EXPECT_EQ(CMRegisterColorDevice(kCMDevicePrinter, 5, names.get(), &kPrinterScope), kCMSuccess);
+    return names;
+  }
 
   CMProfileRef Rgb() { return rgb_.get(); }
   CMProfileRef Named() { return named_.get(); }
@@ -807,10 +817,8 @@ TEST_F(CarelessCaller, FileAndDiscoveryCallsRefuseMissingArguments) {
 
 TEST_F(CarelessCaller, DeviceAndDefaultCallsRefuseMissingArguments) {
   constexpr CMFourCC kPlotter = LUMIVANE_FOURCC('p', 'l', 'o', 't');
-  const DeviceScope scope{kPXCurrentUser, kPXCurrentHost};
-  const Ref<PXDictionary> names = Ref<PXDictionary>::Adopt(PXDictionaryNew());
-  ASSERT_EQ(PXDictionaryPut(names.get(), "en", key_.get()), kCMSuccess);
-  ASSERT_EQ(CMRegisterColorDevice(kCMDevicePrinter, 5, names.get(), &scope), kCMSuccess);
+  const DeviceScope& scope = kPrinterScope;
+  const Ref<PXDictionary> names = RegisterPrinter();
   uint32_t number = 0;
   uint32_t size = 0;
   DeviceRecord record{};
@@ -1070,6 +1078,7 @@ class Exact {
 
 TEST_F(CarelessCaller, CallsWriteNoFurtherThanTheCapacityTheyAreGiven) {
   const Ref<CMProfile> inFile = OpenBuilt(MatrixProfile());
+  RegisterPrinter();
   const auto described = FromBytes(
       MatrixProfile().Set(kCMTagDescription, icc::DescriptionTag("A long description")).Build());
   RunTable({
@@ -1158,6 +1167,21 @@ TEST_F(CarelessCaller, CallsWriteNoFurtherThanTheCapacityTheyAreGiven) {
          const CMStatus status = PXFileSpecToPath(&file, path.As<char>(), path.Size());
          EXPECT_EQ(path.As<char>()[1], 0);
          return status;
+       }},
+      {"CMGetDeviceFactoryProfiles into less than the count", kCMSuccess,
+       [&] {
+         Exact list(2);
+         uint32_t size = list.Size();
+         const CMStatus status = CMGetDeviceFactoryProfiles(kCMDevicePrinter, 5, nullptr, &size,
+                                                            list.As<DeviceProfileList>());
+         EXPECT_EQ(size, offsetof(DeviceProfileList, entries));
+         return status;
+       }},
+      {"CMGetDeviceProfiles into less than the count", kCMSuccess,
+       [&] {
+         Exact list(2);
+         uint32_t size = list.Size();
+         return CMGetDeviceProfiles(kCMDevicePrinter, 5, &size, list.As<DeviceProfileList>());
        }},
       {"PXStringUTF16 into one unit", kCMSuccess,
        [&] {
