@@ -44,6 +44,10 @@ uint32_t FittingGridPoints(const CMMConvNode* chain, uint32_t inputs) {
   uint32_t points = GetMaxCLUTNofPoints(chain);
   if (Vetoed(chain, GridQuery::kOwnGrid)) {
     points = inputs == kMaxCompactInputs ? kFourInputGridPoints : kCompactGridPoints;
+  } else if (inputs <= kMaxCompactInputs) {
+    // A coarse table does not make the curves and matrices around it coarse: a link is sampled
+    // no coarser than a world's own table.
+    points = std::max(points, kCompactGridPoints);
   }
   return inputs > kMaxCompactInputs ? std::min(points, kManyInputGridPoints) : points;
 }

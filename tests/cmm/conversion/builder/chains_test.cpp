@@ -177,8 +177,8 @@ TEST(Chains, AreSampledUnlessANodeObjects) {
     bool atDraftQuality;
     uint32_t linkGrid;
   } cases[] = {
-      {{PressProfile(), MatrixProfile()}, 0, true, true, 7},
-      {{PressProfile(), MatrixProfile()}, kCompensate, false, true, 7},
+      {{PressProfile(), MatrixProfile()}, 0, true, true, 17},
+      {{PressProfile(), MatrixProfile()}, kCompensate, false, true, 17},
       {{MatrixProfile(), WideProfile()}, 0, false, true, 17},
       {{PressProfile(), NamedColorProfile(), WideProfile()}, 0, false, false, 8},
   };

@@ -152,6 +152,9 @@ TEST(BuiltInCMM, MakesLinksThatReopenAndGiveTheWorldsColors) {
   } cases[] = {
       {{MatrixProfile(), PressProfile()}, {0.8, 0.4, 0.3}, 4},
       {{PressProfile(), GrayProfile()}, {0.1, 0.4, 0.3, 0.2}, 1},
+      // A coarse table does not make the link coarse: its neighbours' curves are kept.
+      {{PressProfile(kCMTypeLut16, 3), MatrixProfile()}, {0.1, 0.1, 0.1, 0.1}, 3},
+      {{MatrixProfile(), PressProfile(kCMTypeLut16, 3)}, {0.1, 0.2, 0.1}, 4},
       {{MatrixProfile(), MatrixProfile()}, {0.8, 0.4, 0.3}, 3},
   };
   for (const auto& [profiles, color, outputs] : cases) {
