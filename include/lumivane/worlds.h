@@ -2,9 +2,9 @@
  *
  *  A world is built by a CMM (cmm.h) and keeps what it needs, so its profiles may be closed at
  *  once. Any number of threads may use one world. A world argument that is NULL or another kind of
- *  object counts as missing: the call answers kCMBadParameter, or NULL, or does nothing. The calls
- * that make a world or a link try their candidate CMMs in order until one succeeds. When none does
- * they answer the status of the last that tried, or kCMEntryMissing when none could.
+ *  object counts as missing: the call answers kCMBadParameter, or NULL, or does nothing. The
+ *  calls that make a world or a link try their candidate CMMs in order until one succeeds. When
+ *  none does they answer the status of the last that tried, or kCMEntryMissing when none could.
  */
 #ifndef LUMIVANE_WORLDS_H
 #define LUMIVANE_WORLDS_H
