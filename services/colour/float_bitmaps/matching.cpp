@@ -25,6 +25,8 @@ class ListCoding {
       : space_(bitmap.space),
         channels_(FloatChannelCount(space_)),
         hasAlpha_((bitmap.flags & kCMFloatAlpha) != 0),
+        // A side's colours are premultiplied by its own alpha whether or not the other side has
+        // one: read as plain colours, every translucent pixel would come out darker.
         premultiplied_(hasAlpha_ && (bitmap.flags & kCMFloatPremultiplied) != 0) {}
 
   bool HasAlpha() const { return hasAlpha_; }

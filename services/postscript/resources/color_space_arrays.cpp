@@ -55,7 +55,9 @@ void DefineDecodeA(Writer& out, CMProfileRef profile, const icHeader& header, ic
   if (header.connectionSpace == kCMSpaceLab) {
     out.Write(" 100 mul dup 8 ge { 16 add 116 div 3 exp } { 903.3 div } ifelse");
   } else if (header.connectionSpace == kCMSpaceXYZ && tag != kCMTagGrayCurve) {
-    // The table's first output is an encoded X, to which the Y of a gray is proportional.
+    // The table's first output is an encoded X, to which the Y of a gray is proportional: X of
+    // 2.0 at the end of its range, and the illuminant's X at white. Read as Y unscaled, the
+    // device's white would print at 48% gray.
     const double toY = static_cast<double>(kTableXYZRange) / Illuminant(header)[0];
     out.Write(" ", Real{CheckedFixed(toY * kFixedOne)}, "mul ");
   }

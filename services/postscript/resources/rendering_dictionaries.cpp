@@ -76,7 +76,8 @@ void CreateMonoCRD(Writer& out, CMProfileRef printer, icRenderingIntent intent) 
 
   const ToneCurve curve(printer, kCMTagGrayCurve);
   Require(isLab || header.connectionSpace == kCMSpaceXYZ, kCMMalformedProfile);
-  // A gray device takes A alone, which is made of Y or of L*.
+  // A gray device takes A alone, which is made of Y or of L*. Y goes on whole: half of it would
+  // reach the tone curve at half the lightness, and the printer's white would print as a gray.
   out.Write(
       "/MatrixABC ",
       isLab ? "[ 0 500 0 116 -500 200 0 0 -200 ]" : "[ 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 0.0 ] ",
