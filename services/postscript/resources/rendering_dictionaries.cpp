@@ -19,10 +19,12 @@ constexpr Real kBlackOfLab = {9039, 16, 5};
 constexpr double kTableXYZRange = 1.9997;
 
 // Relative intents take the source's white to the printer's; the absolute one leaves it alone.
+// Each procedure finds the two whites and the two blacks below its component, and must take them.
 void DefineTransformPQR(Writer& out, icRenderingIntent intent) {
   out.Write("/TransformPQR ");
   if (intent == kCMIntentAbsolute) {
-    out.Write("[ {} {} {} ] ");
+    constexpr std::string_view kUnchanged = "{4 {exch pop} repeat} bind ";
+    out.Write("[ ", kUnchanged, kUnchanged, kUnchanged, "] ");
   } else {
     out.Write("[ ", "{4 index 0 get div 2 index 0 get mul 4 {exch pop} repeat} bind ", "\n");
     out.Write("{4 index 1 get div 2 index 1 get mul 4 {exch pop} repeat} bind ", "\n");

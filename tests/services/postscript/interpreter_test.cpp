@@ -167,16 +167,34 @@ TEST(PostScriptInterpreter, PaintsLabAndRunsStoredPrograms) {
   }
 }
 
+// Calls a procedure with its operands, as an interpreter does, and insists that it take them all
+// and leave one result. One that does not is named in the printout, and only its top is kept.
+constexpr const char* kCall = R"(
+  /Call { % operands... count procedure (name) -> result
+    4 dict begin /name exch def /proc exch def /n exch def
+    count n sub /base exch def /proc load exec
+    count base sub 1 sub dup 0 ne { (unbalanced ) print name print (\n) print } if
+    dup 0 gt { { exch pop } repeat } { pop } ifelse
+    end } def
+)";
+
 // The interpreter checks a rendering dictionary but paints without it, so this does what a printer
-// would: `[X Y Z] Render` prints the device values that the current dictionary gives.
+// would: `[X Y Z] Render` prints the device values that the current dictionary gives. The colours
+// come relative to D50, the white of the sources.
 constexpr const char* kRender = R"(
   /Min { 2 copy gt { exch } if pop } def
   /Max { 2 copy lt { exch } if pop } def
   /Mix { /m exch def /v exch def
          [ 0 1 2 { /c exch def 0 0 1 2 { dup v exch get exch 3 mul c add m exch get mul add } for
                  } for ] } def
-  /Encode { /p exch def /v exch def [ 0 1 2 { dup v exch get exch p exch get exec } for ] } def
+  /Encode { /what exch def /p exch def /v exch def
+            [ 0 1 2 { /i exch def v i get 1 p i get what Call } for ] } def
   /Stage { /run exch def dup where { exch get /run load exec } { pop } ifelse } def
+  /Black [ 0 0 0 0 0 0 ] def
+  /Transform { /v exch def % no MatrixPQR, so PQR is XYZ
+    [ 0 1 2 { /i exch def [ 0.9642 1 0.8249 0.9642 1 0.8249 ] Black
+              [ WhitePoint aload pop WhitePoint aload pop ] Black
+              v i get 5 TransformPQR i get (TransformPQR) Call } for ] } def
   /Corner { % of the cell around v: 0..7 -> its three indices; sets weight
     /corner exch def /weight 1 def
     0 1 2 { /axis exch def
@@ -189,22 +207,25 @@ constexpr const char* kRender = R"(
     [ 0 1 inks 1 sub { /ink exch def
         0 0 1 7 { Corner exch points mul add inks mul ink add
                   table 3 get 3 -1 roll get exch get weight mul add } for
-        255 div table 5 ink add get exec } for ] } def
-  /Render { /MatrixLMN { Mix } Stage /EncodeLMN { Encode } Stage
-            /MatrixABC { Mix } Stage /EncodeABC { Encode } Stage
+        255 div 1 table 5 ink add get (RenderTable) Call } for ] } def
+  /Render { Transform /MatrixLMN { Mix } Stage /EncodeLMN { (EncodeLMN) Encode } Stage
+            /MatrixABC { Mix } Stage /EncodeABC { (EncodeABC) Encode } Stage
             /RenderTable where { pop RenderTable LookUp } { 0 1 getinterval } ifelse
             { 255 mul = } forall } def
 )";
 
 Values Render(const std::string& dictionary, const std::vector<Values>& rgbs) {
-  std::string program = kRender + dictionary + " dup setcolorrendering begin 32 dict begin\n";
+  std::string program =
+      kCall + (kRender + dictionary) + " dup setcolorrendering begin 32 dict begin\n";
   for (const Values& rgb : rgbs) {
     const Vector3 linear = {SRGBToLinear(rgb[0]), SRGBToLinear(rgb[1]), SRGBToLinear(rgb[2])};
     const Vector3 xyz = Multiply(RGBToXYZ(kSRGBPrimaries), linear);
     program += "[ " + Operands({xyz.begin(), xyz.end()}) + "] Render\n";
   }
-  std::istringstream printed(Interpret(program + "end end").printed);
-  return {std::istream_iterator<double>(printed), {}};
+  const std::string printed = Interpret(program + "end end").printed;
+  EXPECT_THAT(printed, testing::Not(testing::HasSubstr("unbalanced"))) << printed;
+  std::istringstream numbers(printed);
+  return {std::istream_iterator<double>(numbers), {}};
 }
 
 struct PrinterCase {
@@ -247,6 +268,49 @@ TEST(PostScriptInterpreter, RendersThroughTablesAsTheLibraryMatches) {
       {"version 4", PressProfile(kCMTypeLutAToB).Set(kCMTagWhitePoint, paper), 4,
        kCMIntentAbsolute},
   });
+}
+
+// Every decoding procedure of a colour space, called with values of its range (the language
+// clamps its operands to that), on both sides of the branches the procedures have.
+constexpr const char* kCheck = R"(
+  /Check { /d exch def
+    [ [ /DecodeA /RangeA ] [ /DecodeABC /RangeABC ] [ /DecodeLMN /RangeLMN ]
+      [ /DecodeDEF /RangeDEF ] [ /DecodeDEFG /RangeDEFG ] ] { aload pop /range exch def /key exch def
+      d key known {
+        /r d range known { d range get } { [ 0 1 0 1 0 1 0 1 ] } ifelse def
+        /i 0 def
+        d key get dup xcheck { [ exch ] } if { /p exch def
+          /lo r i 2 mul get def /hi r i 2 mul 1 add get def
+          [ 0.02 0.6 ] { hi lo sub mul lo add 1 /p load key 20 string cvs Call pop } forall
+          /i i 1 add def } forall } if } forall } def
+)";
+
+// The dictionaries' procedures are called as the language calls them by Render.
+TEST(PostScriptInterpreter, EveryDecodingProcedureTakesItsOperandAndLeavesOneResult) {
+  const Bytes sampled = SampledCurveTag(SRGBToLinear, 64);
+  const struct {
+    const char* name;
+    ProfileBuilder profile;
+  } cases[] = {
+      {"gray", GrayProfile()},
+      {"sampled gray", GrayProfile().Set(kCMTagGrayCurve, sampled)},
+      {"gray of L*", GrayProfile(1, kCMSpaceLab)},
+      {"gray table of XYZ", GrayTable(kCMSpaceXYZ)},
+      {"gray table of Lab", GrayTable(kCMSpaceLab)},
+      {"matrix", MatrixProfile()},
+      {"gamma", WideProfile()},
+      {"Lab", LabProfile()},
+      {"RGB table of XYZ", TableRGBProfile()},
+      {"absolute RGB table of XYZ", WithIntent(TableRGBProfile(), kCMIntentAbsolute)},
+      {"CMYK table of Lab", PressProfile()},
+      {"CMYK table of XYZ", PressInXYZ()},
+  };
+  for (const auto& [name, profile] : cases) {
+    SCOPED_TRACE(name);
+    const Recording array = ColorSpace(profile);
+    ASSERT_EQ(array.status, kCMSuccess);
+    EXPECT_EQ(Interpret(kCall + (kCheck + array.text) + " 1 get Check").printed, "");
+  }
 }
 
 }  // namespace

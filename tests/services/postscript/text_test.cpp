@@ -212,7 +212,8 @@ TEST(PostScriptText, RenderingDictionaries) {
                 "{  16 sub 100 div { 0.5000  exp } bind  exec} bind {} {} ] def \nend ");
 
   EXPECT_EQ(Rendering(Cube(kCMSpaceLab).Set(kCMTagWhitePoint, kDimWhite), kCMIntentAbsolute).text,
-            "10" + head + "/TransformPQR [ {} {} {} ] def \n" + kRangePQR +
+            "10" + head + "/TransformPQR [ " + Repeated("{4 {exch pop} repeat} bind ", 3) +
+                "] def \n" + kRangePQR +
                 "/MatrixLMN [ 2.0000 0.0000 0.0000 0.0000 2.0000 0.0000 0.0000 0.0000 4.0001 "
                 "] def \n" +
                 encodeLMN + "/RangeLMN [ " + Repeated("0.13792 2.0000 ", 3) +
