@@ -82,9 +82,14 @@ World MakeWorld(uint32_t quality, icRenderingIntent intent, CMProfileRef first, 
                 CMProfileRef third) {
   const icHeader header = HeaderOf(first);
   if (intent == kCMKeepIntent) intent = header.renderingIntent;
-  uint32_t flags = header.flags | kCMFlagNoGamutCheck;
+  // The set decides what the caller asked for and the header's black-point compensation, which a
+  // set takes only from itself; the CMM reads the rest from the first profile's header, as far as
+  // the header was written for it.
+  uint32_t flags = kCMFlagNoGamutCheck | (header.flags & kCMFlagBlackPointCompensation);
+  uint32_t flagsMask = kCMFlagNoGamutCheck | kCMFlagBlackPointCompensation;
   if (quality != kCMKeepQuality) {
-    flags = (flags & ~kCMFlagQualityMask) | ((quality << kCMFlagQualityShift) & kCMFlagQualityMask);
+    flags |= (quality << kCMFlagQualityShift) & kCMFlagQualityMask;
+    flagsMask |= kCMFlagQualityMask;
   }
 
   std::vector<ConcatProfileSpec> steps = {{intent, kCMTransformDeviceToPCS, first}};
@@ -100,7 +105,7 @@ World MakeWorld(uint32_t quality, icRenderingIntent intent, CMProfileRef first, 
   struct {
     NCMConcatProfileSet set;
     ConcatProfileSpec moreSteps[2];
-  } room{{0, flags, UINT32_MAX, static_cast<uint32_t>(steps.size()), {steps[0]}}, {}};
+  } room{{0, flags, flagsMask, static_cast<uint32_t>(steps.size()), {steps[0]}}, {}};
   std::copy(steps.begin() + 1, steps.end(), room.moreSteps);
   CMColorWorld world = nullptr;
   Check(NCWConcatColorWorld(&world, &room.set, nullptr, nullptr));

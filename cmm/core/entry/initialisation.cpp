@@ -11,8 +11,15 @@
 namespace lumivane::cmm {
 namespace {
 
+// The upper half of a header's flags belongs to the CMM that the header names; another maker's
+// profile carries its own meanings there, or noise. Quality, lookup and the gamut check are read
+// only from a profile made for this CMM or for none in particular.
+constexpr uint32_t kFlagsOfTheNamedCMM = 0xFFFF0000;
+
 uint32_t HeaderFlags(const CMMProfileInfoContainer& steps) {
-  return steps.front().profile->Header().flags;
+  const icHeader& header = steps.front().profile->Header();
+  const bool forUs = header.cmmType == 0 || header.cmmType == kCMBuiltInCMM;
+  return forUs ? header.flags : header.flags & ~kFlagsOfTheNamedCMM;
 }
 
 uint32_t Quality(uint32_t flags) {

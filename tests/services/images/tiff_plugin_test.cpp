@@ -171,6 +171,19 @@ TEST_F(TiffPlugin, TheEmbeddedProfileIsTheSourceUnlessTheCallerNamesOne) {
   }
 }
 
+TEST_F(TiffPlugin, KeepsTheQualityThatTheBuiltInCMMReadsFromTheProfile) {
+  constexpr Kind gray8 = {PHOTOMETRIC_MINISBLACK, 1, 8, kCMLayoutGray8};
+  for (const CMFourCC cmm : {CMFourCC{kCMBuiltInCMM}, FourCC("Oyra")}) {
+    icc::ProfileBuilder gray = GrayProfile();
+    gray.Header().cmmType = cmm;
+    gray.Header().flags = kCMFlagLookupOnly;  // meant for whichever CMM the header names
+    CMProfileRef source = Opened(gray);
+    Save(inPath_, Picture(gray8));
+    ASSERT_EQ(CMMatchImage(in_, out_, 1, kCMKeepQuality, source, kCMKeepIntent, rgb_), 0);
+    ExpectSaved(outPath_, Matched(Picture(gray8), {}, source, rgb_));
+  }
+}
+
 TEST_F(TiffPlugin, ALinkGivesItsOutputSpaceAndDropsTheOldProfile) {
   Picture picture({}, 2, 1);
   picture.pixels = {255, 0, 255, 0, 255, 0};

@@ -1,4 +1,5 @@
 // What the built-in CMM does besides matching lists: refusing, checking, linking, describing.
+#include <set>
 #include <thread>
 
 #include "tests/support/bitmaps.h"
@@ -98,6 +99,61 @@ TEST(BuiltInCMM, TakesTheFlagsOutsideTheMaskFromTheFirstProfile) {
   EXPECT_EQ(CWCheckColors(sequence.MakeWorld().get(), &color, 1, &bits), kCMSuccess);
   sequence.Set()->flagsMask = kCMFlagQualityMask;
   EXPECT_EQ(CWCheckColors(sequence.MakeWorld().get(), &color, 1, &bits), kCMNoGamutCheck);
+}
+
+// How many of 256 gray levels a world keeps apart, and whether it checks colours.
+struct GrayOutcome {
+  size_t levels;
+  CMStatus check;
+  bool operator==(const GrayOutcome&) const = default;
+};
+
+GrayOutcome MatchGrays(const World& world) {
+  std::vector<CMColor> grays(256);
+  for (size_t i = 0; i < grays.size(); ++i) grays[i].gray = static_cast<uint16_t>(i * 257);
+  uint8_t bits[32] = {};
+  const CMStatus check = CWCheckColors(world.get(), grays.data(), grays.size(), bits);
+  EXPECT_EQ(CWMatchColors(world.get(), grays.data(), grays.size()), kCMSuccess);
+  std::set<uint16_t> levels;
+  for (const CMColor& color : grays) levels.insert(color.rgb.red);
+  return {levels.size(), check};
+}
+
+// The upper half of a header's flags means what the CMM that the header names makes it mean.
+TEST(BuiltInCMM, TakesHeaderFlagsOnlyFromProfilesMadeForItOrForAnyCMM) {
+  constexpr uint32_t kLookupWithoutCheck = kCMFlagLookupOnly | kCMFlagNoGamutCheck;
+  constexpr GrayOutcome kLookedUp = {17, kCMNoGamutCheck};
+  const struct {
+    CMFourCC cmm;
+    uint32_t flags;
+    bool honoured;
+  } cases[] = {
+      {0, kLookupWithoutCheck, true},
+      {kCMBuiltInCMM, kLookupWithoutCheck, true},
+      {FourCC("Oyra"), kLookupWithoutCheck, false},
+      {FourCC("Oyra"), 0x3714ACB7, false},  // noise that reads as a lookup
+  };
+  for (const auto& [cmm, flags, honoured] : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << cmm << " " << flags);
+    icc::ProfileBuilder gray = GrayProfile();
+    gray.Header().cmmType = cmm;
+    gray.Header().flags = flags;
+    Sequence sequence({gray, MatrixProfile()});
+    const GrayOutcome seen =
+        MatchGrays(WorldBetween(sequence.Step(0).profile, sequence.Step(1).profile));
+    if (honoured) {
+      EXPECT_EQ(seen, kLookedUp);
+    } else {
+      EXPECT_GT(seen.levels, 200U);
+      EXPECT_EQ(seen.check, kCMSuccess);
+    }
+    sequence.Set()->flagsMask = 0;
+    EXPECT_EQ(MatchGrays(sequence.MakeWorld()), seen);
+    // A set's own flags are its caller's, whoever made the profiles.
+    sequence.Set()->flags = kLookupWithoutCheck;
+    sequence.Set()->flagsMask = UINT32_MAX;
+    EXPECT_EQ(MatchGrays(sequence.MakeWorld()), kLookedUp);
+  }
 }
 
 TEST(BuiltInCMM, WhiteAndBlackAreInTheGamutOfEveryDisplay) {
