@@ -64,8 +64,9 @@ typedef struct ProfileIterationInfo {
 /** Visits and counts the installed profiles, in the order of their ASCII descriptions whatever the
  *  case. `*seed` comes back as a value that changes with them; if it is unchanged, `procedure` is
  *  not called. Any argument may be NULL. The procedure must not iterate or search itself.
- *  @return 0, the procedure's status, kCMCannotOpenFile when the folders cannot be read or the
- *  cache cannot be made, or kCMShortWrite when it cannot be renewed. */
+ *  Folders that the user cannot read are passed over, and a cache that cannot be stored costs
+ *  nothing but the time to look again next time.
+ *  @return 0, the procedure's status, or kCMOutOfMemory. */
 LUMIVANE_API CMStatus CMIterateLumivaneFolder(CMProfileIterateUPP procedure, uint32_t* seed,
                                               uint32_t* count, void* refCon);
 

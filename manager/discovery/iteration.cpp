@@ -87,8 +87,9 @@ ProfileCache CurrentCache() {
   if (old && old->seed == seed) return std::move(*old);
 
   ProfileCache cache = Rebuild(candidates, seed, OldRecords(old, candidates.language));
-  const CMStatus status = Attempt([&] { WriteProfileCache(cache); });
-  Require(status == kCMSuccess, old ? status : kCMCannotOpenFile);
+  // The cache only saves work: a user who cannot store it, in a folder of somebody else's say,
+  // still gets what has just been found, and the next call looks again.
+  Attempt([&] { WriteProfileCache(cache); });
   return cache;
 }
 

@@ -29,10 +29,14 @@ SearchTree BuildDirectoryLinkedList() {
 
     const FSSpec folder{volume, directory, {}};
     tree.push_back(folder);
-    DirectoryIterate(folder, [&](const FileSysInfo& item, bool) {
-      if (FileSystemCheckFlags(item, ItemTest::kFolder) && !IsDisabled(item.spec)) {
-        tree.push_back(SpecOfFolder(PathOfSpec(item.spec)));
-      }
+    // A folder that the user may not read, a network folder mounted without access say, hides
+    // nothing else; its files are passed over as those of such a subfolder are.
+    Attempt([&] {
+      DirectoryIterate(folder, [&](const FileSysInfo& item, bool) {
+        if (FileSystemCheckFlags(item, ItemTest::kFolder) && !IsDisabled(item.spec)) {
+          tree.push_back(SpecOfFolder(PathOfSpec(item.spec)));
+        }
+      });
     });
   }
   return tree;

@@ -14,8 +14,8 @@ inline constexpr std::array<PXFolderDomain, 4> kProfileDomains = {kPXSystemDomai
 // Specifications with empty names.
 using SearchTree = std::vector<FSSpec>;
 
-// Each domain's profiles folder that exists, followed by its immediate subfolders. Throws if one of
-// the former cannot be read.
+// Each domain's profiles folder that exists, followed by its immediate subfolders. One that cannot
+// be read has none.
 SearchTree BuildDirectoryLinkedList();
 
 // Aliases can lead to a folder twice; the first is kept.

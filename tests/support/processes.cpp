@@ -1,5 +1,7 @@
 #include "tests/support/processes.h"
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,10 +9,44 @@
 #include <csignal>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "tests/support/sandbox.h"
 
 namespace lumivane::test {
+namespace {
+
+std::optional<Account> FindAccount(const char* name) {
+  std::vector<char> texts(16 * 1024);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwnam_r(name, &entry, texts.data(), texts.size(), &found) != 0 || found == nullptr) {
+    return std::nullopt;
+  }
+  return Account{entry.pw_uid, entry.pw_gid};
+}
+
+bool Become(const Account& account) {
+  return setgroups(0, nullptr) == 0 &&
+         setresgid(account.group, account.group, account.group) == 0 &&
+         setresuid(account.user, account.user, account.user) == 0;
+}
+
+// Where the administrator's processes cannot become others, a container's say, there is nobody
+// else to be.
+std::optional<Account> AccountToBecome(const char* name) {
+  if (geteuid() != 0) return std::nullopt;
+  const std::optional<Account> account = FindAccount(name);
+  if (!account || account->user == 0) return std::nullopt;
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) _exit(Become(*account) ? EXIT_SUCCESS : EXIT_FAILURE);
+  int status = -1;
+  waitpid(child, &status, 0);
+  return status == 0 ? account : std::nullopt;
+}
+
+}  // namespace
 
 pid_t StartChild(const std::function<void()>& body) {
   std::fflush(nullptr);
@@ -37,11 +73,43 @@ testing::AssertionResult ChildSucceeds(pid_t child) {
   return testing::AssertionFailure() << "the child ended with status " << status;
 }
 
+std::optional<Account> OrdinaryUser() {
+  if (geteuid() != 0) return Account{geteuid(), getegid()};
+  static const std::optional<Account> nobody = AccountToBecome("nobody");
+  return nobody;
+}
+
+std::optional<Account> Stranger() {
+  static const std::optional<Account> daemon = AccountToBecome("daemon");
+  const std::optional<Account> user = OrdinaryUser();
+  return user && daemon && daemon->user != user->user ? daemon : std::nullopt;
+}
+
+pid_t StartChildAs(const Account& account, const std::function<void()>& body) {
+  return StartChild([&] {
+    if (account.user != geteuid()) {
+      ASSERT_TRUE(Become(account)) << "cannot become user " << account.user;
+      prctl(PR_SET_PDEATHSIG, SIGKILL);  // A new user clears it.
+    }
+    body();
+  });
+}
+
 EmptyWorld::EmptyWorld() : root_(std::filesystem::canonical(NewFolder())) {
   setenv("LUMIVANE_ROOT", root_.c_str(), 1);
 }
 
 EmptyWorld::~EmptyWorld() { setenv("LUMIVANE_ROOT", Root().c_str(), 1); }
+
+void EmptyWorld::OpenTo(const Account& owner) const {
+  namespace fs = std::filesystem;
+  fs::permissions(Root(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(root_, fs::perms(0755));
+  EXPECT_EQ(lchown(root_.c_str(), owner.user, owner.group), 0);
+  for (const auto& item : fs::recursive_directory_iterator(root_)) {
+    EXPECT_EQ(lchown(item.path().c_str(), owner.user, owner.group), 0) << item;
+  }
+}
 
 NoticeLog::NoticeLog(PXNoticeCentre centre) {
   const auto add = [](const char* name, PXDictionaryRef payload, void* log) {

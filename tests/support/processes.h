@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,12 +31,35 @@ inline void InChild(const std::function<void()>& body) {
   EXPECT_TRUE(ChildSucceeds(StartChild(body)));
 }
 
+// Tests of what one user may do to another run as ordinary users. Under the administrator they are
+// "nobody" and, for the stranger, "daemon"; anyone else runs them as themselves, with no stranger.
+struct Account {
+  uid_t user;
+  gid_t group;
+};
+// Nothing where the tests cannot switch to an ordinary user.
+std::optional<Account> OrdinaryUser();
+// Nothing where there cannot be two ordinary users.
+std::optional<Account> Stranger();
+// The reason to give when one of them is missing.
+inline constexpr char kNeedsAccounts[] =
+    "needs two ordinary users: run the tests as the administrator, with accounts nobody and daemon";
+
+// Like StartChild, in a process that has become `account`.
+pid_t StartChildAs(const Account& account, const std::function<void()>& body);
+inline void InChildAs(const Account& account, const std::function<void()>& body) {
+  EXPECT_TRUE(ChildSucceeds(StartChildAs(account, body)));
+}
+
 // Gives the test a private world in which nothing has happened yet, even if other tests have run in
 // this process.
 class EmptyWorld : public testing::Test {
  protected:
   EmptyWorld();
   ~EmptyWorld() override;
+
+  // Hands the world to `owner` and lets every user reach it, as they all reach the real folders.
+  void OpenTo(const Account& owner) const;
 
   const std::filesystem::path root_;
 };

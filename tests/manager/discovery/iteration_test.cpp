@@ -189,23 +189,70 @@ TEST_F(Iteration, ADamagedCacheIsRebuilt) {
   }
 }
 
-TEST_F(Iteration, ARebuildThatFailsSaysSoAndKeepsTheOldCache) {
-  const auto expectFailure = [](CMStatus status) {
-    InChild([=] {
+TEST_F(Iteration, ACacheThatCannotBeStoredCostsNeitherTheListNorTheOldCache) {
+  const auto expectListed = [](const std::vector<std::string>& expected) {
+    InChild([&] {
       std::signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{kFirstRecord, RLIM_INFINITY};
       setrlimit(RLIMIT_FSIZE, &limit);
-      EXPECT_EQ(Iterate([](auto&) {}), status);
+      EXPECT_EQ(Descriptions(), expected);
     });
   };
   Add("one");
-  expectFailure(kCMCannotOpenFile);
+  expectListed({"one"});
   Descriptions();
   const Bytes old = ReadFile(cache_);
   Add("two");
-  expectFailure(kCMShortWrite);
+  expectListed({"one", "two"});
   EXPECT_EQ(ReadFile(cache_), old);
   EXPECT_EQ(std::distance(fs::directory_iterator(cache_.parent_path()), {}), 1);
+}
+
+// What an ordinary user meets and the administrator never does.
+class AsOrdinaryUser : public Iteration {
+ protected:
+  void SetUp() override {
+    user_ = OrdinaryUser();
+    if (!user_) GTEST_SKIP() << kNeedsAccounts;
+    OpenTo(*user_);
+  }
+
+  std::optional<Account> user_;
+};
+
+TEST_F(AsOrdinaryUser, AProfilesFolderThatCannotBeReadIsPassedOver) {
+  Add("mine");
+  const fs::path closed =
+      Save("local/Lumivane/Profiles/Sub/x.icc", Described("closed")).parent_path();
+  OpenTo(*user_);
+  fs::permissions(closed.parent_path(), fs::perms::none);
+  InChildAs(*user_, [] {
+    EXPECT_THAT(Descriptions(), ElementsAre("mine"));
+    uint32_t seed = 0;
+    EXPECT_EQ(CMIterateLumivaneFolder(nullptr, &seed, nullptr, nullptr), kCMSuccess);
+    ProfileSearchRecord everything{};
+    ProfileSearchRef search = nullptr;
+    uint32_t count = 0;
+    EXPECT_EQ(CMNewProfileSearch(&everything, nullptr, &count, &search), kCMSuccess);
+    EXPECT_EQ(count, 1);
+    CMDisposeProfileSearch(search);
+  });
+  fs::permissions(closed.parent_path(), fs::perms::owner_all);
+}
+
+TEST_F(AsOrdinaryUser, ACacheFolderThatCannotBeWrittenStillGivesTheList) {
+  Add("one");
+  Add("two");
+  fs::create_directories(cache_.parent_path());
+  OpenTo(*user_);
+  fs::permissions(cache_.parent_path(), fs::perms(0555));
+  InChildAs(*user_, [] {
+    uint32_t count = 0;
+    EXPECT_EQ(CMIterateLumivaneFolder(nullptr, nullptr, &count, nullptr), kCMSuccess);
+    EXPECT_EQ(count, 2);
+    EXPECT_THAT(Descriptions(), ElementsAre("one", "two"));
+  });
+  EXPECT_TRUE(fs::is_empty(cache_.parent_path()));
 }
 
 TEST_F(Iteration, TheCacheAndItsLockArePrivateAndFollowNoLink) {

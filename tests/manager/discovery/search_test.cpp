@@ -75,7 +75,7 @@ TEST_F(Search, EachBitOfTheMaskSelectsByItsOwnField) {
   EXPECT_EQ(Found(), "012345678");
 }
 
-TEST_F(Search, AnUpdateKeepsOrRenewsTheResultsEvenAfterAFailure) {
+TEST_F(Search, AnUpdateKeepsOrRenewsTheResultsEvenWhenTheCacheCannotBeStored) {
   const fs::path first = Add("a");
   ASSERT_EQ(Start({}), kCMSuccess);
   ASSERT_EQ(CMUpdateProfileSearch(search_, nullptr, &count_), kCMSuccess);
@@ -83,7 +83,8 @@ TEST_F(Search, AnUpdateKeepsOrRenewsTheResultsEvenAfterAFailure) {
 
   fs::remove(cache_);
   fs::create_directory(cache_);
-  EXPECT_EQ(CMUpdateProfileSearch(search_, nullptr, &count_), kCMCannotOpenFile);
+  ASSERT_EQ(CMUpdateProfileSearch(search_, nullptr, &count_), kCMSuccess);
+  EXPECT_EQ(Found(), "a");
   fs::remove(cache_);
   ASSERT_EQ(CMUpdateProfileSearch(search_, nullptr, &count_), kCMSuccess);
   EXPECT_EQ(Found(), "a");
