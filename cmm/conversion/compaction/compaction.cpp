@@ -104,6 +104,18 @@ std::unique_ptr<CMMLut16Tag> MakeLutTypeTagFromSequence(const CMMConvNode* chain
   return tag;
 }
 
+namespace {
+
+// The chain sampled on `gridPoints` points, as one table node; the tag is dropped once the node
+// holds its table.
+CMMConvNode* MakeCompactConversionInner(const CMMConvNode* chain, SequenceEnds ends,
+                                        uint32_t gridPoints, CMMMemMgr& memory) {
+  const auto tag = MakeLutTypeTagFromSequence(chain, ends, gridPoints, memory);
+  return MakeCLUTConv(CLUT::Of(*tag, memory), ends.source, /*compacted=*/true, memory, nullptr);
+}
+
+}  // namespace
+
 CMMConvNode* MakeCompactConversion(const CMMConvNode* chain, SequenceEnds ends, uint32_t quality,
                                    CMMMemMgr& memory) {
   const uint32_t points =
@@ -111,8 +123,7 @@ CMMConvNode* MakeCompactConversion(const CMMConvNode* chain, SequenceEnds ends, 
   if (CMMGetChannelCountFromCMMSpace(ends.source) > kMaxCompactInputs || points == 0) {
     return nullptr;
   }
-  const auto tag = MakeLutTypeTagFromSequence(chain, ends, points, memory);
-  return MakeCLUTConv(CLUT::Of(*tag, memory), ends.source, /*compacted=*/true, memory, nullptr);
+  return MakeCompactConversionInner(chain, ends, points, memory);
 }
 
 CMMConvNode* MakeLookupConversion(CMMConvNode* chain, CMMMemMgr& memory) {

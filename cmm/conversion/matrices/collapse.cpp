@@ -35,8 +35,7 @@ bool GrayStaysNeutral(const CMM3x3Type& gray, const CMM3x3Type& inverse) {
   constexpr int64_t kTolerance = 511;  // in Max units
   for (uint32_t row = 0; row < kMatrixChannels; ++row) {
     if (gray.fixed[row][0] != kCodedD50[row]) return false;
-    if (std::abs(CMMMaxBits::kOne - ApplyRow(inverse.fixed[row], kMaxD50)) > kTolerance)
-      return false;
+    if (std::abs(CMMMaxBits::kOne - ApplyRow(inverse.fixed[row], wpXYZ)) > kTolerance) return false;
   }
   return true;
 }

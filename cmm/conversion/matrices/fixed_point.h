@@ -13,9 +13,9 @@ inline constexpr int kCoefficientBits = 16;
 inline constexpr int32_t kCoefficientToMax = CMMMaxBits::kOne / kFixedOne;
 
 inline constexpr FixedColor kMaxWhite = {CMMMaxBits::kOne, CMMMaxBits::kOne, CMMMaxBits::kOne};
-inline constexpr FixedColor kMaxD50 = {kCodedD50[0] * kCoefficientToMax,
-                                       kCodedD50[1] * kCoefficientToMax,
-                                       kCodedD50[2] * kCoefficientToMax};
+inline constexpr FixedColor wpXYZ = {kCodedD50[0] * kCoefficientToMax,
+                                     kCodedD50[1] * kCoefficientToMax,
+                                     kCodedD50[2] * kCoefficientToMax};
 
 // Products are added without a sign, so that even absurd numbers have a defined sum.
 constexpr uint64_t Product(int64_t coefficient, int64_t value) {

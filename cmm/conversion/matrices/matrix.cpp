@@ -76,7 +76,7 @@ CMMInvMatrix::CMMInvMatrix(const CMMColorants& colorants, const FixedColor& limi
     : forward(CMMMatrix(colorants).matrix) {
   Invert();
   for (uint32_t i = 0; i < kMatrixChannels; ++i) {
-    const int64_t white = ApplyRow(matrix.fixed[i], kMaxD50);
+    const int64_t white = ApplyRow(matrix.fixed[i], wpXYZ);
     if (white > 0 && white < limits[i]) Rescale(matrix.fixed[i], white, limits[i]);
   }
 }

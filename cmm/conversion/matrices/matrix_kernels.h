@@ -18,6 +18,11 @@ enum MatrixTerms : uint32_t {
   kDeadZone = 1 << 4,
 };
 
+// The chunk buffer as the kernels see it: the same entries, of the same stride.
+using CMMMinBuffer = CMMMinBits;
+using CMMMaxBuffer = CMMMaxBits;
+using CMMFloatBuffer = CMMFloatBits;
+
 template <MatrixShape Shape, uint32_t Terms0, uint32_t Terms1, uint32_t Terms2>
 class MatrixKernel {
  public:
@@ -35,6 +40,24 @@ class MatrixKernel {
     return true;
   }
 
+  // The integer forms clip to the precision's range; the float form does not.
+  static void ConvertMin(const CMMMatrix& matrix, CMMMinBuffer& buffer, uint32_t stride,
+                         uint32_t count) {
+    Convert(matrix, buffer, stride, count);
+  }
+  static void ConvertMax(const CMMMatrix& matrix, CMMMaxBuffer& buffer, uint32_t stride,
+                         uint32_t count) {
+    Convert(matrix, buffer, stride, count);
+  }
+  static void ConvertFloat(const CMMMatrix& matrix, CMMFloatBuffer& buffer, uint32_t stride,
+                           uint32_t count) {
+    Convert(matrix, buffer, stride, count);
+  }
+
+ private:
+  static constexpr std::array kTerms = {Terms0, Terms1, Terms2};
+  static constexpr int64_t kDeadZoneRadius = 24;  // in units of the precision
+
   // Takes a copy of the matrix, which the compiler knows that no store to the buffer can change.
   template <class Buffer>
   [[gnu::flatten]] static void Convert(CMMMatrix matrix, Buffer& buffer, uint32_t stride,
@@ -48,10 +71,6 @@ class MatrixKernel {
       entry[1] = second;
     }
   }
-
- private:
-  static constexpr std::array kTerms = {Terms0, Terms1, Terms2};
-  static constexpr int64_t kDeadZoneRadius = 24;  // in units of the precision
 
   static constexpr bool Has(uint32_t row, uint32_t term) { return (kTerms[row] & term) != 0; }
 
@@ -97,6 +116,11 @@ using CMMMtxGrayToLab = MatrixKernel<MatrixShape::kGrayToLab, kInput0, kOffset, 
 using CMMMtxOnly = MatrixKernel<MatrixShape::kNoOffsets, kAllInputs, kAllInputs, kAllInputs>;
 using CMMMtxGeneric = MatrixKernel<MatrixShape::kGeneric, kAllInputs | kOffset,
                                    kAllInputs | kOffset, kAllInputs | kOffset>;
+// The gray steps need no kernels of their own. The XYZ-to-gray matrix takes Y alone into
+// channel 0, which is a row; the Lab-to-gray matrix takes L alone, a column as gray-to-XYZ is.
+// MakeMatrixConv finds these kernels for them.
+using CMMMtxXYZToGray = CMMMtxRow;
+using CMMMtxLabToGray = CMMMtxGrayToXYZ;
 
 // `Policy` converts; `Base` holds the matrix and decides how the node collapses.
 template <class Policy, class Base>
@@ -110,15 +134,15 @@ class CMMConvMatrixTemplate final : public Base {
   using CMMConvNode::Convert;
   void Convert(CMMMinBits& buffer, CMMRuntimeInfo*, uint32_t stride,
                uint32_t count) const override {
-    Policy::Convert(this->Matrix(), buffer, stride, count);
+    Policy::ConvertMin(this->Matrix(), buffer, stride, count);
   }
   void Convert(CMMMaxBits& buffer, CMMRuntimeInfo*, uint32_t stride,
                uint32_t count) const override {
-    Policy::Convert(this->Matrix(), buffer, stride, count);
+    Policy::ConvertMax(this->Matrix(), buffer, stride, count);
   }
   void Convert(CMMFloatBits& buffer, CMMRuntimeInfo*, uint32_t stride,
                uint32_t count) const override {
-    Policy::Convert(this->Matrix(), buffer, stride, count);
+    Policy::ConvertFloat(this->Matrix(), buffer, stride, count);
   }
 };
 

@@ -16,11 +16,18 @@ CMStatus CMMClose(void** storage) {
   return kCMSuccess;
 }
 
+namespace {
+
+// Whether the engine can build conversions from the profile. Throws for what it cannot read.
+bool DoValidateProfile(CMProfileRef profile) {
+  CMMMemMgr memory;
+  return CMMProfileMaker::MakeProfile(profile, memory)->Usable();
+}
+
+}  // namespace
+
 CMStatus CMMValidateProfile(void** /*storage*/, CMProfileRef profile, CMBoolean* valid) {
-  return Guarded([&] {
-    CMMMemMgr memory;
-    SetIfWanted(valid, CMMProfileMaker::MakeProfile(profile, memory)->Usable());
-  });
+  return Guarded([&] { SetIfWanted(valid, DoValidateProfile(profile)); });
 }
 
 }  // namespace lumivane::cmm

@@ -13,17 +13,24 @@ using Step = CMMPrivateTagToProfile::Step;
 constexpr CMFourCC kEmbeddedProfileType = FourCC("prof");
 constexpr CMFourCC kDeviceLinkCreator = FourCC("qzlh");
 
+void SetHeader(CMProfileRef profile, CMFourCC deviceClass, CMFourCC data, CMFourCC connection) {
+  icHeader header = InitHeader(deviceClass, data, connection);
+  header.creator = kDeviceLinkCreator;
+  Check(CMSetProfileHeader(profile, &header));
+}
+
+// The tag that names a device conversion holds only its type.
+void SetDevTag(CMProfileRef profile, CMFourCC type) {
+  const Bytes tag = BigEndianWriter().TagType(type).Finish();
+  Check(CMSetProfileElement(profile, type, kTagHeaderSize, tag.data()));
+}
+
 // A link whose only tag names its conversion.
 Step MakeDeviceLink(CMFourCC type, CMFourCC source, CMFourCC destination) {
   Ref<CMProfile> profile;
   Check(CMNewProfile(profile.Out(), nullptr));
-
-  icHeader header = NewProfileHeader(kCMClassLink, source, destination);
-  header.creator = kDeviceLinkCreator;
-  Check(CMSetProfileHeader(profile.get(), &header));
-
-  const Bytes tag = BigEndianWriter().TagType(type).Finish();
-  Check(CMSetProfileElement(profile.get(), type, kTagHeaderSize, tag.data()));
+  SetHeader(profile.get(), kCMClassLink, source, destination);
+  SetDevTag(profile.get(), type);
   return {std::move(profile), CMMConversionType::kDeviceLink};
 }
 

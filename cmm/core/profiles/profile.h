@@ -121,6 +121,10 @@ class CMMProfile : public CMMCounted {
   bool GetColorants(CMMColorants& colorants);
 
  private:
+  // The first two tags of a profile made in memory.
+  void SetCopyrightTag();
+  void SetDescriptionTag(std::string_view description);
+
   CMMTagList SingleTagContainer(icTagSignature signature, const Ends& ends);
   CMMTagList DoubleTagPCSToPCSContainer(icRenderingIntent intent);
   void TraceColorants();
@@ -136,6 +140,6 @@ constexpr icRenderingIntent KnownIntent(uint32_t intent) {
 }
 
 // The header of a profile that the engine makes, without a date.
-icHeader NewProfileHeader(CMFourCC deviceClass, CMFourCC dataSpace, CMFourCC connectionSpace);
+icHeader InitHeader(CMFourCC deviceClass, CMFourCC dataSpace, CMFourCC connectionSpace);
 
 }  // namespace lumivane::cmm

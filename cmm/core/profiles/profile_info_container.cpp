@@ -21,17 +21,24 @@ CMMProfileInfo MakeStep(CMProfileRef reference, CMMMemMgr& memory,
   return step;
 }
 
-// The steps in the profile's private tags, up to the first that is missing; else the step itself.
-Steps Expand(CMMProfileInfo step, CMMMemMgr& memory) {
-  Steps steps(memory);
-  for (uint32_t index = 0; index < kMaxPrivateTags; ++index) {
-    const CMMTag* tag = step.profile->GetTag(MakeAATagSignature(index));
+// Appends the steps in the profile's private tags, up to the first that is missing, and gives how
+// many there were: none for a profile that is not a container.
+uint32_t CountAndProcessAATags(CMMProfile& profile, Steps& steps, CMMMemMgr& memory) {
+  uint32_t index = 0;
+  for (; index < kMaxPrivateTags; ++index) {
+    const CMMTag* tag = profile.GetTag(MakeAATagSignature(index));
     if (tag == nullptr) break;
     const auto embedded = CMMPrivateTagToProfile::MakeProfile(*tag);
     steps.push_back(MakeStep(embedded.profile.get(), memory, CMMDevConvType{tag->GetTagType()}));
     steps.back().conversionType = embedded.conversionType;
   }
-  if (steps.empty()) steps.push_back(std::move(step));
+  return index;
+}
+
+// The steps that a container carries; else the step itself.
+Steps Expand(CMMProfileInfo step, CMMMemMgr& memory) {
+  Steps steps(memory);
+  if (CountAndProcessAATags(*step.profile, steps, memory) == 0) steps.push_back(std::move(step));
   return steps;
 }
 

@@ -9,7 +9,7 @@
 
 namespace lumivane::cmm {
 
-icHeader NewProfileHeader(CMFourCC deviceClass, CMFourCC dataSpace, CMFourCC connectionSpace) {
+icHeader InitHeader(CMFourCC deviceClass, CMFourCC dataSpace, CMFourCC connectionSpace) {
   icHeader header = OwnHeader(kCMProfileVersion2_1, deviceClass, dataSpace, connectionSpace);
   header.manufacturer = kNoManufacturer;
   return header;
@@ -17,10 +17,19 @@ icHeader NewProfileHeader(CMFourCC deviceClass, CMFourCC dataSpace, CMFourCC con
 
 CMMProfile::CMMProfile(std::string_view description, CMFourCC deviceClass, CMFourCC dataSpace,
                        CMFourCC connectionSpace, CMMMemMgr& memory)
-    : CMMProfile(nullptr, NewProfileHeader(deviceClass, dataSpace, connectionSpace), memory) {
+    : CMMProfile(nullptr, InitHeader(deviceClass, dataSpace, connectionSpace), memory) {
   header_.date = LocalTime();
-  AddTag(MakeUnique<CMMTextTag>(memory, kCMTagCopyright, RightsNotice(header_.date), memory));
-  AddTag(MakeUnique<CMMTextDescTag>(memory, kCMTagDescription, description, memory));
+  SetCopyrightTag();
+  SetDescriptionTag(description);
+}
+
+// The notice carries the year of the header's date.
+void CMMProfile::SetCopyrightTag() {
+  AddTag(MakeUnique<CMMTextTag>(Memory(), kCMTagCopyright, RightsNotice(header_.date), Memory()));
+}
+
+void CMMProfile::SetDescriptionTag(std::string_view description) {
+  AddTag(MakeUnique<CMMTextDescTag>(Memory(), kCMTagDescription, description, Memory()));
 }
 
 // The profile works out the header's size itself.

@@ -15,6 +15,20 @@ constexpr TagFamily kAToBTags = {kCMTagAToB0, kCMTagAToB1, kCMTagAToB2, kCMTagAT
 constexpr TagFamily kBToATags = {kCMTagBToA0, kCMTagBToA1, kCMTagBToA2, kCMTagBToA1};
 constexpr TagFamily kPreviewTags = {kCMTagPreview0, kCMTagPreview1, kCMTagPreview2, kCMTagPreview1};
 
+// 0xFFFFFFFF, which no tag has, for a number that is no intent.
+constexpr icTagSignature OfIntent(const TagFamily& family, icRenderingIntent intent) {
+  return intent < family.size() ? family[intent] : 0xFFFFFFFF;
+}
+constexpr icTagSignature GetAToBTagSignature(icRenderingIntent intent) {
+  return OfIntent(kAToBTags, intent);
+}
+constexpr icTagSignature GetBToATagSignature(icRenderingIntent intent) {
+  return OfIntent(kBToATags, intent);
+}
+constexpr icTagSignature GetPreviewTagSignature(icRenderingIntent intent) {
+  return OfIntent(kPreviewTags, intent);
+}
+
 }  // namespace
 
 CMMTagList CMMProfile::SingleTagContainer(icTagSignature signature, const Ends& ends) {
@@ -23,8 +37,8 @@ CMMTagList CMMProfile::SingleTagContainer(icTagSignature signature, const Ends& 
 
 // To the device, and back as the header intends.
 CMMTagList CMMProfile::DoubleTagPCSToPCSContainer(icRenderingIntent intent) {
-  return {{{kBToATags[intent], GetPCS(), GetColorSpace()},
-           {kAToBTags[GetProfileIntent()], GetColorSpace(), GetPCS()}},
+  return {{{GetBToATagSignature(intent), GetPCS(), GetColorSpace()},
+           {GetAToBTagSignature(GetProfileIntent()), GetColorSpace(), GetPCS()}},
           Memory()};
 }
 
@@ -36,7 +50,7 @@ CMMTagList CMMProfile::GetLutTags(CMMConversionType type, icRenderingIntent) {
 
 CMMTagList CMMProfile::GetForwardLutTag(icRenderingIntent intent, const Ends& ends) {
   if (intent > kCMIntentAbsolute) return CMMTagList(Memory());
-  return SingleTagContainer(kAToBTags[intent], ends);
+  return SingleTagContainer(GetAToBTagSignature(intent), ends);
 }
 
 CMMTagList CMMProfile::GetLutTagsGeneric(CMMConversionType type, icRenderingIntent intent) {
@@ -45,13 +59,13 @@ CMMTagList CMMProfile::GetLutTagsGeneric(CMMConversionType type, icRenderingInte
 
   switch (type) {
     case kDeviceToPCS:
-      return SingleTagContainer(kAToBTags[intent], {GetColorSpace(), GetPCS()});
+      return SingleTagContainer(GetAToBTagSignature(intent), {GetColorSpace(), GetPCS()});
     case kPCSToDevice:
-      return SingleTagContainer(kBToATags[intent], {GetPCS(), GetColorSpace()});
+      return SingleTagContainer(GetBToATagSignature(intent), {GetPCS(), GetColorSpace()});
     case kPCSToPCS:
       // The preview table of another intent does not stand in.
-      if (!HasTag(kPreviewTags[intent])) return DoubleTagPCSToPCSContainer(intent);
-      return SingleTagContainer(kPreviewTags[intent], {GetPCS(), GetPCS()});
+      if (!HasTag(GetPreviewTagSignature(intent))) return DoubleTagPCSToPCSContainer(intent);
+      return SingleTagContainer(GetPreviewTagSignature(intent), {GetPCS(), GetPCS()});
     default:
       return CMMTagList(Memory());
   }

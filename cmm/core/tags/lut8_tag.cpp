@@ -11,8 +11,14 @@ constexpr size_t kNeutralByte = 128;
 // Puts the neutral byte at exactly half the range, where a grid has its middle point.
 constexpr int32_t ShiftSample(uint8_t sample) { return sample * (kCurveOne / kByteValues); }
 
+// A byte curve at the engine's resolution; `Widen` says how a byte becomes an entry.
+template <int32_t (*Widen)(uint8_t) = WidenSample>
+void EncodeLut(std::span<const uint8_t> table, CMMCurveEntries& entries) {
+  SampledCurve<uint8_t, Widen>(table).Fill(entries);
+}
+
 void MakePlainLut(std::span<const uint8_t> table, CMMCurveEntries& entries) {
-  SampledCurve<uint8_t>(table).Fill(entries);
+  EncodeLut(table, entries);
   FlattenEnds(entries);
 }
 
@@ -35,7 +41,7 @@ void CMMLut8Tag::MakeInputLut(uint32_t channel, CMMCurveEntries& entries, bool l
   const std::span table = GetInputTable<uint8_t>(channel);
   if (!IsChroma(channel, lab)) return MakePlainLut(table, entries);
 
-  SampledCurve<uint8_t, ShiftSample>(table).Fill(entries);
+  EncodeLut<ShiftSample>(table, entries);
   PinChromaLut(table, ShiftSample(table[kNeutralByte]), entries);
 }
 
@@ -43,7 +49,7 @@ void CMMLut8Tag::MakeOutputLut(uint32_t channel, CMMCurveEntries& entries, bool 
   const std::span table = GetOutputTable<uint8_t>(channel);
   if (!IsChroma(channel, lab)) return MakePlainLut(table, entries);
 
-  SampledCurve<uint8_t>(table).Fill(entries);
+  EncodeLut(table, entries);
   // The entries below the neutral make room as well, by moving down one place.
   std::copy(&entries[2], &entries[kNeutralEntry], &entries[1]);
   PinChromaLut(table, WidenSample(table[kNeutralByte]), entries);
