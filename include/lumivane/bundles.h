@@ -12,8 +12,22 @@
  *      }
  *
  *  CMMs go into Lumivane/CMMs of the local or the system library folder, image plug-ins into
- *  Lumivane/Scripting of any library folder (files.h). The shared object exports its entry
- *  points as C functions; it is loaded when first needed and stays loaded. Every key is optional.
+ *  Lumivane/Scripting of the user's, the local or the system library folder (files.h). The shared
+ *  object exports its entry points as C functions; it is loaded when first needed and stays
+ *  loaded. Every key is optional.
+ *
+ *  Whoever can change a bundle can run code in every process that uses it, so the library takes
+ *  plug-ins, and the applications that it starts (defaults.h), only where nobody else can:
+ *
+ *  - never from the network's library folder, and from the user's only in a process that has no
+ *    rights beyond its user's (its real and effective users and groups are the same, and it was
+ *    not started set-user-ID or with capabilities);
+ *  - only when the bundle, its manifest, its shared object and every folder above them up to the
+ *    library folder are owned by root or by the process's effective user, and no group or other
+ *    user may write them. What counts is where symbolic links lead: one that leads out of the
+ *    library folder is followed, and then every folder up to the root must pass.
+ *
+ *  A bundle that fails either test is passed over as quietly as one without a manifest.
  */
 #ifndef LUMIVANE_BUNDLES_H
 #define LUMIVANE_BUNDLES_H

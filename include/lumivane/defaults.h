@@ -76,7 +76,9 @@ LUMIVANE_API CMStatus _CMGetProfileOfSuite(CMFourCC suite, uint32_t selector, CM
 
 /** The identifier of the colour utility. An application is registered by putting its executable,
  *  or a symbolic link to it, at Lumivane/Applications/IDENTIFIER in a library folder (files.h); the
- *  user's folder is searched first. A launch parameter reaches it as its only argument: the type,
+ *  user's folder is searched first. Only the folders and files that plug-ins may come from count
+ *  (bundles.h): the network's folder never does, and an executable that others could change is
+ *  passed over. A launch parameter reaches it as its only argument: the type,
  *  then the value in hexadecimal, as in `--parameter=long:70726673`. */
 #define kCMColorUtilityIdentifier "org.lumivane.utility"
 

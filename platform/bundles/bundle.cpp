@@ -7,6 +7,7 @@
 #include "platform/files/catalog.h"
 #include "platform/files/file.h"
 #include "platform/files/path.h"
+#include "platform/files/trust.h"
 #include "platform/folders/folders.h"
 
 namespace lumivane {
@@ -68,15 +69,23 @@ std::vector<std::string> VisibleItems(const std::string& folder) {
 
 }  // namespace
 
-Bundle::Bundle(std::string folder, Texts texts, uint32_t version)
-    : folder_(std::move(folder)), texts_(std::move(texts)), version_(version) {}
+Bundle::Bundle(std::string folder, std::string top, Texts texts, uint32_t version)
+    : folder_(std::move(folder)),
+      top_(std::move(top)),
+      texts_(std::move(texts)),
+      version_(version) {}
 
-std::shared_ptr<Bundle> Bundle::Open(const std::string& folder) {
-  const std::optional<Bytes> manifest =
-      ReadWholeFile(JoinPath(folder, kPXBundleManifestName), kMaxManifestSize);
+std::shared_ptr<Bundle> Bundle::Open(const std::string& folder, const std::string& top) {
+  const std::optional<std::string> real = TrustedPath(folder, top);
+  if (!real) return nullptr;
+  const std::optional<std::string> manifestPath =
+      TrustedPath(JoinPath(*real, kPXBundleManifestName), top);
+  if (!manifestPath) return nullptr;
+  const std::optional<Bytes> manifest = ReadWholeFile(*manifestPath, kMaxManifestSize);
   ManifestReader reader;
   if (!manifest || !nlohmann::json::sax_parse(*manifest, &reader)) return nullptr;
-  return std::make_shared<Bundle>(folder, std::move(reader.texts), reader.version);
+  auto bundle = std::make_shared<Bundle>(*real, top, std::move(reader.texts), reader.version);
+  return bundle->MayHoldItsCode() ? bundle : nullptr;
 }
 
 std::optional<std::string> Bundle::Text(std::string_view key) const {
@@ -106,10 +115,18 @@ std::optional<std::string> Bundle::ExecutablePath() const {
   return std::nullopt;
 }
 
+bool Bundle::MayHoldItsCode() const {
+  const std::optional<std::string> path = ExecutablePath();
+  struct stat status {};
+  return !path || lstat(path->c_str(), &status) != 0 || TrustedPath(*path, top_);
+}
+
 void* Bundle::Code() {
   const std::scoped_lock lock(mutex_);
   if (code_ != nullptr) return code_;
-  const std::optional<std::string> path = ExecutablePath();
+  const std::optional<std::string> given = ExecutablePath();
+  // Examined again, since the bundle may have changed since it was found.
+  const std::optional<std::string> path = given ? TrustedPath(*given, top_) : std::nullopt;
   // The loader would wait on a pipe.
   if (path && File::TryOpen(*path, O_RDONLY).IsOpen()) {
     code_ = dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -124,16 +141,21 @@ void* Bundle::FindFunction(const char* name) {
 
 std::vector<std::shared_ptr<Bundle>> FindBundles(PXFolderDomain domain,
                                                  std::string_view subfolder) {
-  const std::string folder = JoinPath(LibraryFolder(domain), subfolder);
+  if (!MayHoldCode(domain)) return {};
+  const std::string top = LibraryFolder(domain);
+  const std::string folder = JoinPath(top, subfolder);
   std::vector<std::shared_ptr<Bundle>> bundles;
   for (const std::string& name : VisibleItems(folder)) {
-    if (auto bundle = Bundle::Open(JoinPath(folder, name))) bundles.push_back(std::move(bundle));
+    if (auto bundle = Bundle::Open(JoinPath(folder, name), top)) {
+      bundles.push_back(std::move(bundle));
+    }
   }
   return bundles;
 }
 
 std::shared_ptr<Bundle> FrameworkBundle() {
-  return Bundle::Open(JoinPath(LibraryFolder(kPXSystemDomain), "Lumivane"));
+  const std::string top = LibraryFolder(kPXSystemDomain);
+  return Bundle::Open(JoinPath(top, "Lumivane"), top);
 }
 
 }  // namespace lumivane

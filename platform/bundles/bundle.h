@@ -15,14 +15,18 @@
 namespace lumivane {
 
 // Any thread may use a bundle. Code that has been loaded is never unloaded.
+//
+// A bundle is trusted only where nobody but root and the process's user can change it: the bundle,
+// its manifest, its shared object and every folder above them up to the library folder `top` pass
+// TrustedPath (trust.h). One that does not is passed over as quietly as one without a manifest.
 class Bundle {
  public:
   using Texts = std::map<std::string, std::string, std::less<>>;
 
-  Bundle(std::string folder, Texts texts, uint32_t version);
+  Bundle(std::string folder, std::string top, Texts texts, uint32_t version);
 
-  // Null unless the folder has a manifest that can be read.
-  static std::shared_ptr<Bundle> Open(const std::string& folder);
+  // Null unless the folder has a manifest that can be read, and the bundle is trusted.
+  static std::shared_ptr<Bundle> Open(const std::string& folder, const std::string& top);
 
   uint32_t Version() const { return version_; }
   // Both are 0 when the manifest has none.
@@ -33,15 +37,19 @@ class Bundle {
 
   // Whether the code is loaded now.
   bool Load() { return Code() != nullptr; }
-  // Loads the code if need be. Null when that fails, or it has no such function.
+  // Loads the code if need be. Null when that fails, when the code is no longer trusted, or it has
+  // no such function.
   void* FindFunction(const char* name);
 
  private:
   CMFourCC FourCharacters(std::string_view key) const;
   void* Code();
   std::optional<std::string> ExecutablePath() const;
+  // A bundle without code can be listed, but not one whose code is untrusted.
+  bool MayHoldItsCode() const;
 
   std::string folder_;
+  std::string top_;
   Texts texts_;
   uint32_t version_;
   std::mutex mutex_;
@@ -51,7 +59,8 @@ class Bundle {
 inline constexpr std::string_view kCMMFolder = "Lumivane/CMMs";
 inline constexpr std::string_view kImagePluginFolder = "Lumivane/Scripting";
 
-// The bundles in a subfolder of a domain's library folder, in the order of their names.
+// The trusted bundles in a subfolder of a domain's library folder, in the order of their names.
+// None in a domain that may not hold code (MayHoldCode of folders.h).
 std::vector<std::shared_ptr<Bundle>> FindBundles(PXFolderDomain domain, std::string_view subfolder);
 
 // The library's own bundle, the system's Lumivane folder. Null unless it was given a manifest.

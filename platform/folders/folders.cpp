@@ -13,6 +13,7 @@
 #include "platform/files/catalog.h"
 #include "platform/files/file.h"
 #include "platform/files/path.h"
+#include "platform/files/trust.h"
 
 namespace lumivane {
 namespace {
@@ -147,6 +148,11 @@ std::string LibraryFolder(PXFolderDomain domain) {
     default:
       Fail(kCMBadParameter);
   }
+}
+
+bool MayHoldCode(PXFolderDomain domain) {
+  return domain == kPXSystemDomain || domain == kPXLocalDomain ||
+         (domain == kPXUserDomain && !IsPrivileged());
 }
 
 std::string ProfilesFolder(PXFolderDomain domain) {

@@ -23,6 +23,10 @@ std::optional<std::string> PrivateRoot();
 
 // An unknown domain throws kCMBadParameter.
 std::string LibraryFolder(PXFolderDomain domain);
+// Whether plug-ins and applications may be taken from the domain's library folder: never from the
+// network's, which others fill, and from the user's only while the process has no rights beyond
+// the user's own (trust.h).
+bool MayHoldCode(PXFolderDomain domain);
 // Lumivane/Profiles of the library folder.
 std::string ProfilesFolder(PXFolderDomain domain);
 // The same, but it exists: a missing one is made if `create`, and else throws kCMFileNotFound.

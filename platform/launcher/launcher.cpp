@@ -11,6 +11,7 @@
 #include "platform/base/status.h"
 #include "platform/files/file.h"
 #include "platform/files/path.h"
+#include "platform/files/trust.h"
 #include "platform/folders/folders.h"
 
 namespace lumivane {
@@ -50,8 +51,10 @@ int Spawn(pid_t& child, char* const arguments[]) {
 
 std::string FindApplication(std::string_view identifier) {
   for (const PXFolderDomain domain : kAllDomains) {
-    std::string path = LibraryFolder(domain).append("/Lumivane/Applications/").append(identifier);
-    if (PathExists(path)) return path;
+    if (!MayHoldCode(domain)) continue;
+    const std::string top = LibraryFolder(domain);
+    const std::string path = JoinPath(JoinPath(top, "Lumivane/Applications"), identifier);
+    if (std::optional<std::string> trusted = TrustedPath(path, top)) return *std::move(trusted);
   }
   Fail(kCMFileNotFound);
 }

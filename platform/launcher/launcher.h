@@ -14,7 +14,8 @@ struct LaunchParameter {
   uint32_t value;
 };
 
-// The path of the executable. Throws kCMFileNotFound.
+// The real path of the executable, from the first library folder that may hold code and has a
+// trusted one (MayHoldCode of folders.h, TrustedPath of trust.h). Throws kCMFileNotFound.
 std::string FindApplication(std::string_view identifier);
 
 // Returns once the application runs, in a session of its own and with none of the caller's files

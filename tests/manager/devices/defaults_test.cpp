@@ -153,5 +153,16 @@ TEST_F(Defaults, TheUtilityIsLaunchedWithThePanesCode) {
   }
 }
 
+TEST_F(Defaults, AUtilityThatOthersCouldChangeIsNotStarted) {
+  const auto install = [&](const char* domain, fs::perms mode) {
+    const fs::path utility = root_ / domain / "Lumivane/Applications" / kCMColorUtilityIdentifier;
+    WriteText(utility, "#!/bin/sh\n");
+    fs::permissions(utility, mode);
+  };
+  install("network", fs::perms(0755));
+  install("user", fs::perms(0775));
+  EXPECT_EQ(CMLaunchControlPanel(kCMPaneAny), kCMFileNotFound);
+}
+
 }  // namespace
 }  // namespace lumivane::test

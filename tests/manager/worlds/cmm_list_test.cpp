@@ -46,6 +46,8 @@ TEST(CMMList, TakesAndUsesTheHighestVersionOfEachType) {
   InstallBundle(kLocal / "e", "list_cmm", {""});
   InstallBundle(kLocal / "f", "list_cmm", {.signature = "kind", .type = "ELSE"});
   InstallBundle("user/Lumivane/CMMs/a", "list_cmm", {"user"});
+  const auto open = InstallBundle(kLocal / "g", "list_cmm", {"open", 9});
+  std::filesystem::permissions(open.parent_path(), std::filesystem::perms(0775));
   const auto newest = InstallBundle(kSystem / "a", "list_cmm", {"test", 3, "newest"});
   InstallBundle(kSystem / "b", "list_cmm", {"same", 5, "found second"});
   InstallBundle(kSystem / "c", "list_cmm", {"test", 1, "oldest"});

@@ -47,14 +47,16 @@ class ImageOperations : public ImageFixture {
 
 TEST_F(ImageOperations, AnEarlierBundleGivesWayOnlyToAHigherVersion) {
   Install("user", {"prob", 1}).validation = -1;
-  Install("network", {"prob", 2}).validation = -2;
+  Install("system", {"prob", 2}).validation = -2;
+  // Others fill the network's folder, so nothing there runs, whatever its version.
+  Install("network", {"prob", 3}).validation = -3;
   EXPECT_EQ(CMValidImage(image_), kCMSuccess);
   uint32_t count = 0;
   EXPECT_EQ(CMCountImageProfiles(image_, &count), kCMNoImagePlugin) << "the probe lacks the entry";
 }
 
 TEST_F(ImageOperations, AComplaintCountsEvenIfALaterPluginAccepts) {
-  Install("network", {.signature = ""});
+  Install("system", {.signature = ""});
   probe_.validation = kCMNoImagePlugin;
   EXPECT_EQ(CMValidImage(image_), kCMSuccess);
   probe_.validation = -7;

@@ -1,0 +1,51 @@
+#include "platform/files/trust.h"
+
+#include <sys/auxv.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include "platform/files/path.h"
+
+namespace lumivane {
+namespace {
+
+std::optional<std::string> RealPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (path.empty() || realpath(path.c_str(), resolved) == nullptr) return std::nullopt;
+  return resolved;
+}
+
+bool IsTrustedItem(const std::string& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0 && IsTrustedStatus(status);
+}
+
+bool IsInside(const std::string& path, const std::string& folder) {
+  return path == folder || folder == "/" || path.starts_with(folder + '/');
+}
+
+}  // namespace
+
+bool IsPrivileged() {
+  return getauxval(AT_SECURE) != 0 || getuid() != geteuid() || getgid() != getegid();
+}
+
+bool IsTrustedStatus(const struct stat& status) {
+  return (status.st_uid == 0 || status.st_uid == geteuid()) &&
+         (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+std::optional<std::string> TrustedPath(const std::string& item, const std::string& top) {
+  std::optional<std::string> path = RealPath(item);
+  if (!path) return std::nullopt;
+  const std::optional<std::string> realTop = RealPath(top);
+  const std::string last = realTop && IsInside(*path, *realTop) ? *realTop : "/";
+  for (std::string step = *path;; step = FolderOfPath(step)) {
+    if (!IsTrustedItem(step)) return std::nullopt;
+    if (step == last) return path;
+  }
+}
+
+}  // namespace lumivane
