@@ -119,7 +119,9 @@ bool MayBeInks(CMMColorSpaceType space) {
   return space == kCMSpaceCMY || (space | kCountCharacter) == (kCMSpace2Color | kCountCharacter);
 }
 
-// Black is all of every ink, or none of any light.
+// Black is all of every ink, or none of any light. CMY and the multi-ink spaces may hold either, so
+// their black is the darker of no ink and full ink; taken as lights, an ink device's black would be
+// its paper.
 Lab DarkestCorner(const EstimationTransform& toLab, CMMColorSpaceType space) {
   if (space == kCMSpaceCMYK) return toLab.Convert(kOne, kOne);
   const Lab empty = toLab.Convert(0, 0);

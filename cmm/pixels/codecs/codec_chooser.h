@@ -38,6 +38,10 @@ template <class Buffer>
 using CMM8Bit3ChanEncoder = CMMEncoderTemplate<CMM8Bit3ChanData, Buffer>;
 template <class Buffer>
 using CMM8Bit3ChanDecoder = CMMDecoderTemplate<CMM8Bit3ChanData, Buffer>;
+template <class Buffer>
+using CMM8Bit4ChanEncoder = CMMEncoderTemplate<CMM8Bit4ChanData, Buffer>;
+template <class Buffer>
+using CMM8Bit4ChanDecoder = CMMDecoderTemplate<CMM8Bit4ChanData, Buffer>;
 using CMM16Bit1ChanEncoder = CMMEncoderTemplate<CMM16Bit1ChanData, CMMMaxBits>;
 using CMM16Bit3ChanEncoder = CMMEncoderTemplate<CMM16Bit3ChanData, CMMMaxBits>;
 using CMM16Bit4ChanEncoder = CMMEncoderTemplate<CMM16Bit4ChanData, CMMMaxBits>;
