@@ -48,6 +48,9 @@ Matrix3 OrMalformed(const std::optional<Matrix3>& matrix) {
 Matrix3 GetD50AdaptationMTX(const ConeSpace& cones, const Vector3& white) {
   return OrMalformed(AdaptationMatrix(cones, white, kD50));
 }
+Matrix3 MakeMTXLinearToD50(const Vector3& white) { return GetD50AdaptationMTX(kXYZScaling, white); }
+Matrix3 MakeMTXVKriesToD50(const Vector3& white) { return GetD50AdaptationMTX(kVonKries, white); }
+Matrix3 MakeMTXBradfordToD50(const Vector3& white) { return GetD50AdaptationMTX(kBradford, white); }
 
 ColorantValues ApplyMatrix(const Matrix3& matrix, ColorantValues colorants) {
   for (Vector3& xyz : colorants) xyz = Multiply(matrix, xyz);
@@ -62,16 +65,13 @@ ColorantValues ApplyInvMatrix(const Matrix3& matrix, const ColorantValues& color
 
 std::optional<ColorantValues> AdjustedColorants(const ColorantValues& colorants,
                                                 const Vector3& white) {
-  const auto undo = [&](const ConeSpace& cones) {
-    return ApplyInvMatrix(GetD50AdaptationMTX(cones, white), colorants);
-  };
-  const ColorantValues beforeScaling = undo(kXYZScaling);
-  const ColorantValues beforeVonKries = undo(kVonKries);
-  if (KnownPhosphorsFit(undo(kBradford))) return std::nullopt;
+  const ColorantValues beforeScaling = ApplyInvMatrix(MakeMTXLinearToD50(white), colorants);
+  const ColorantValues beforeVonKries = ApplyInvMatrix(MakeMTXVKriesToD50(white), colorants);
+  const Matrix3 bradford = MakeMTXBradfordToD50(white);
+  if (KnownPhosphorsFit(ApplyInvMatrix(bradford, colorants))) return std::nullopt;
 
   // Plain scaling is also assumed when no method gives known primaries.
-  return ApplyMatrix(GetD50AdaptationMTX(kBradford, white),
-                     KnownPhosphorsFit(beforeVonKries) ? beforeVonKries : beforeScaling);
+  return ApplyMatrix(bradford, KnownPhosphorsFit(beforeVonKries) ? beforeVonKries : beforeScaling);
 }
 
 }  // namespace lumivane::cmm
