@@ -14,6 +14,7 @@ namespace {
 class OldRecords {
  public:
   OldRecords(const std::optional<ProfileCache>& cache, uint32_t language) {
+    // A record holds its description in the language it was read in.
     if (!cache || cache->language != language) return;
     for (const ProfileCacheRecord& record : cache->records) {
       // A device's profile has no date, and so is always read again.

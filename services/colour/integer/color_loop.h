@@ -10,7 +10,9 @@
 
 namespace lumivane {
 
-// The words of a colour, in numbers so wide that no step of a conversion wraps.
+// The words of a colour, in numbers so wide that no step of a conversion wraps: in 32 bits the
+// formulas overflow for colours well above the white, and a wrapped sum would make a bright colour
+// dark. What does not fit is clipped and reported instead.
 using Components = std::array<int64_t, 3>;
 
 // Holds components to their ranges, and remembers that it had to.
