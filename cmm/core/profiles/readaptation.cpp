@@ -61,17 +61,30 @@ ColorantValues ApplyInvMatrix(const Matrix3& matrix, const ColorantValues& color
   return ApplyMatrix(OrMalformed(Inverse(matrix)), colorants);
 }
 
+// The colorants as they were before an adaptation to D50, and how they were adapted.
+struct Unadapted {
+  const ConeSpace* method;
+  ColorantValues colorants;
+};
+
+// The method whose undoing gives known primaries, Bradford before von Kries. Plain scaling is also
+// assumed when none does. Every method is tried, so that a white none can use is always refused.
+Unadapted GetAdaptationMatrixFromColorants(const ColorantValues& colorants, const Vector3& white) {
+  const ColorantValues beforeScaling = ApplyInvMatrix(MakeMTXLinearToD50(white), colorants);
+  const ColorantValues beforeVonKries = ApplyInvMatrix(MakeMTXVKriesToD50(white), colorants);
+  const ColorantValues beforeBradford = ApplyInvMatrix(MakeMTXBradfordToD50(white), colorants);
+  if (KnownPhosphorsFit(beforeBradford)) return {&kBradford, beforeBradford};
+  if (KnownPhosphorsFit(beforeVonKries)) return {&kVonKries, beforeVonKries};
+  return {&kXYZScaling, beforeScaling};
+}
+
 }  // namespace
 
 std::optional<ColorantValues> AdjustedColorants(const ColorantValues& colorants,
                                                 const Vector3& white) {
-  const ColorantValues beforeScaling = ApplyInvMatrix(MakeMTXLinearToD50(white), colorants);
-  const ColorantValues beforeVonKries = ApplyInvMatrix(MakeMTXVKriesToD50(white), colorants);
-  const Matrix3 bradford = MakeMTXBradfordToD50(white);
-  if (KnownPhosphorsFit(ApplyInvMatrix(bradford, colorants))) return std::nullopt;
-
-  // Plain scaling is also assumed when no method gives known primaries.
-  return ApplyMatrix(bradford, KnownPhosphorsFit(beforeVonKries) ? beforeVonKries : beforeScaling);
+  const Unadapted found = GetAdaptationMatrixFromColorants(colorants, white);
+  if (found.method == &kBradford) return std::nullopt;
+  return ApplyMatrix(MakeMTXBradfordToD50(white), found.colorants);
 }
 
 }  // namespace lumivane::cmm
