@@ -22,11 +22,12 @@ typedef struct CMHLSColor {
 typedef struct CMXYZColor {
   uint16_t X, Y, Z;
 } CMXYZColor;
-/** L* 100 is 65535; a* and b* are 0 near 0x8000. */
+/** The Lab profile's tables decide the coding. The conversions and the generic Lab profile put
+ *  L* 100 at 0xFF00, and a* and b* at 0x8000 + 256 * value. */
 typedef struct CMLabColor {
   uint16_t L, a, b;
 } CMLabColor;
-/** L* 100 is 65535; u* and v* are 0 near 0x8000. */
+/** As the conversions code it: L* 100 is 0xFF00; u* and v* are 0x8000 + 256 * value. */
 typedef struct CMLuvColor {
   uint16_t L, u, v;
 } CMLuvColor;

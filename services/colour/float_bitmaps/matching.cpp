@@ -12,8 +12,10 @@ namespace {
 constexpr uint32_t kMostWordChannels = std::size(CMColor{}.words);
 constexpr double kWordOne = UINT16_MAX;
 constexpr double kByteOne = UINT8_MAX;
-constexpr double kWordsPerLightness = kWordOne / 100;
-constexpr double kWordsPerOpponent = 256;  // for a* and b*
+// Lab travels in a list as the library's Lab profile and its conversions code it: L* 100 is
+// 0xFF00, and a* and b* have 0 at 0x8000 and 256 steps to a unit.
+constexpr double kWordsPerLightness = 0xFF00 / 100.0;
+constexpr double kWordsPerOpponent = 256;
 constexpr double kOpponentOffset = 128;
 constexpr double kNearlyZero = 0.01;
 constexpr double kNearlyOne = 0.99;

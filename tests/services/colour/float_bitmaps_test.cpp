@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "tests/support/plugin_worlds.h"
+#include "tests/support/profile_sets.h"
 #include "tests/support/sample_profiles.h"
 
 namespace lumivane::test {
@@ -199,7 +200,7 @@ TEST(FloatMatching, ACMMWithoutTheEntryGetsColorLists) {
     uint32_t outputFlags = 0;
   } cases[] = {{kCMSpaceCMYK, {0.005, 0.5, 0.995, NAN}, {{328, 32768, 65207, 0}}, {0, 0.5, 1, 0}},
                {kCMSpaceXYZ, {0.005, 1, INFINITY}, {{164, 32768, 65535}}, {0.005, 1, 2}},
-               {kCMSpaceLab, {100, -200, 1}, {{65535, 0, 33024}}, {100, -128, 1}},
+               {kCMSpaceLab, {100, -200, 1}, {{65280, 0, 33024}}, {100, -128, 1}},
                {kCMSpace5Channel,
                 {0.004, 0.2, 2, -1, 1},
                 {.bytes = {1, 51, 255, 0, 255}},
@@ -218,6 +219,73 @@ TEST(FloatMatching, ACMMWithoutTheEntryGetsColorLists) {
     ASSERT_EQ(CMMatchFloatBitmap(world.get(), &source, &destination), 0);
     EXPECT_THAT(seen.words, testing::ElementsAreArray(test.encoded.words));
     EXPECT_THAT(output, Pointwise(FloatNear(1e-4), test.output));
+  }
+}
+
+// Colour lists code XYZ and Lab as the library's conversions do: XYZ 1.0 is 0x8000, L* 100 is
+// 0xFF00, and a* or b* 0 is 0x8000 in steps of 1/256.
+double ToListWord(CMFourCC space, size_t channel, double value) {
+  if (space == kCMSpaceXYZ) return value * 32768;
+  if (space != kCMSpaceLab) return value * 65535;
+  return channel == 0 ? value * 652.8 : (value + 128) * 256;
+}
+
+double FromListWord(CMFourCC space, size_t channel, uint16_t word) {
+  if (space == kCMSpaceXYZ) return word / 32768.0;
+  if (space == kCMSpaceLab) return channel == 0 ? word / 652.8 : word / 256.0 - 128;
+  // Device values within 0.01 of 0 or 1 become that.
+  const double value = word / 65535.0;
+  return value < 0.01 ? 0 : value > 0.99 ? 1 : value;
+}
+
+// What CWMatchColors makes of the same pixels.
+Floats MatchedAsList(CMColorWorld world, CMFourCC from, CMFourCC to, const Floats& pixels) {
+  Floats result;
+  for (size_t at = 0; at < pixels.size(); at += 3) {
+    CMColor color{};
+    for (size_t k = 0; k < 3; ++k) {
+      color.words[k] = static_cast<uint16_t>(std::lround(ToListWord(from, k, pixels[at + k])));
+    }
+    EXPECT_EQ(CWMatchColors(world, &color, 1), kCMSuccess);
+    for (size_t k = 0; k < 3; ++k) result.push_back(FromListWord(to, k, color.words[k]));
+  }
+  return result;
+}
+
+// The built-in CMM leaves floats of XYZ and Lab to colour lists.
+TEST(FloatMatching, XYZAndLabFloatsMatchAsTheirColorListsAtEveryQuality) {
+  const struct {
+    CMFourCC from, to;
+    Floats pixels;
+  } cases[] = {
+      {kCMSpaceRGB, kCMSpaceLab, {1, 1, 1, 0.5, 0.5, 0.5, 0.75, 0.25, 0.5}},
+      {kCMSpaceLab, kCMSpaceRGB, {100, 0, 0, 53.39, 0, 0, 40, 30, -20}},
+      {kCMSpaceRGB, kCMSpaceXYZ, {1, 1, 1, 0.5, 0.5, 0.5, 0.75, 0.25, 0.5}},
+      {kCMSpaceXYZ, kCMSpaceRGB, {0.9642, 1, 0.8249, 0.2, 0.2, 0.2, 0.3, 0.2, 0.1}},
+  };
+  const auto profileOf = [](CMFourCC space) {
+    return DefaultProfile(space == kCMSpaceRGB ? kCMSpaceStandardRGB : space);
+  };
+  for (const auto& [from, to, pixels] : cases) {
+    const Ref<CMProfile> source = profileOf(from);
+    const Ref<CMProfile> destination = profileOf(to);
+    for (const uint32_t quality : {kCMQualityNormal, kCMQualityDraft, kCMQualityBest}) {
+      SCOPED_TRACE(FourCCText(from) + " to " + FourCCText(to) + ", quality " +
+                   std::to_string(quality));
+      ProfileSet set(StepsThrough({source.get(), destination.get()}),
+                     quality << kCMFlagQualityShift);
+      World world;
+      ASSERT_EQ(NCWConcatColorWorld(world.Out(), set.get(), nullptr, nullptr), kCMSuccess);
+      Floats input = pixels;
+      Floats output(pixels.size());
+      const CMFloatBitmap sourceBitmap = CMFloatBitmapMakeChunky(input.data(), 1, 3, from);
+      CMFloatBitmap destinationBitmap = CMFloatBitmapMakeChunky(output.data(), 1, 3, to);
+      ASSERT_EQ(CMMatchFloatBitmap(world.get(), &sourceBitmap, &destinationBitmap), kCMSuccess);
+      EXPECT_THAT(output, Pointwise(FloatNear(1e-3), MatchedAsList(world.get(), from, to, pixels)));
+      if (to == kCMSpaceLab) {
+        EXPECT_NEAR(output[0], 100, 0.01);  // sRGB's white
+      }
+    }
   }
 }
 
