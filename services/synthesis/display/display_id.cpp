@@ -125,6 +125,8 @@ void AddMakeAndModelTag(CMProfileRef profile, const PXDictionary& information) {
 void CMMakeProfile_displayID(CMProfileRef profile, const PXDictionary& parameters) {
   const Ref<PXDictionary> information =
       CopyDisplayInformation(Required(GetSpecIdentifier(parameters, kCMKeyDisplayID)));
+  // Of a display that is not there no colour tags can be made, and a display profile without them
+  // is no profile to save or match with.
   if (!information) Fail(kCMBadParameter);
 
   if (const Ref<CMProfile> own = OpenOwnProfile(*information)) {

@@ -52,7 +52,9 @@ double InverseNativeGammaLookup(const DisplayProfileSpec& spec, size_t channel, 
 
 using DriveLimits = std::array<CMFixed, kChannels>;
 
-// The drive levels that show the target white as brightly as the display can.
+// The drive levels that show the target white as brightly as the display can. A native white
+// that gives no primaries refuses the profile rather than leaving 'vcgt' out: without it the
+// display would keep a white that the profile does not describe.
 DriveLimits LimitsForWhite(const DisplayProfileSpec& spec, const Vector3& white) {
   if (spec.targetWhite == 0) return {kFixedOne, kFixedOne, kFixedOne};
 
