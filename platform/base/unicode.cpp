@@ -20,24 +20,6 @@ constexpr char32_t kFirstOfLength[] = {0, 0x80, 0x800, kSupplementary};
 bool IsContinuation(char byte) { return (byte & 0xC0) == 0x80; }
 bool IsSurrogate(char32_t unit) { return unit >= kHighSurrogates && unit < kSurrogatesEnd; }
 
-char32_t TakeCharacter(std::string_view& text) {
-  const auto lead = static_cast<uint8_t>(text.front());
-  text.remove_prefix(1);
-  const int length = std::countl_one(lead);
-  if (length == 0) return lead;
-  if (length == 1 || length > 4) return kReplacement;
-
-  char32_t character = lead & (0x7F >> length);
-  for (int i = 1; i < length; ++i) {
-    if (text.empty() || !IsContinuation(text.front())) return kReplacement;
-    character = character << 6 | (text.front() & 0x3F);
-    text.remove_prefix(1);
-  }
-  const bool shortest = character >= kFirstOfLength[length - 1];
-  return shortest && character <= kLastCharacter && !IsSurrogate(character) ? character
-                                                                            : kReplacement;
-}
-
 char32_t TakeCharacter(std::u16string_view& text) {
   const char32_t high = text.front();
   text.remove_prefix(1);
@@ -68,6 +50,8 @@ void Append(std::u16string& text, char32_t character) {
   text += static_cast<char16_t>(kLowSurrogates + (character & 0x3FF));
 }
 
+using lumivane::TakeCharacter;
+
 template <class Result, class View>
 Result Transcode(View text) {
   Result result;
@@ -77,6 +61,24 @@ Result Transcode(View text) {
 }
 
 }  // namespace
+
+char32_t TakeCharacter(std::string_view& text) {
+  const auto lead = static_cast<uint8_t>(text.front());
+  text.remove_prefix(1);
+  const int length = std::countl_one(lead);
+  if (length == 0) return lead;
+  if (length == 1 || length > 4) return kReplacement;
+
+  char32_t character = lead & (0x7F >> length);
+  for (int i = 1; i < length; ++i) {
+    if (text.empty() || !IsContinuation(text.front())) return kReplacement;
+    character = character << 6 | (text.front() & 0x3F);
+    text.remove_prefix(1);
+  }
+  const bool shortest = character >= kFirstOfLength[length - 1];
+  return shortest && character <= kLastCharacter && !IsSurrogate(character) ? character
+                                                                            : kReplacement;
+}
 
 std::u16string ToUTF16(std::string_view utf8) { return Transcode<std::u16string>(utf8); }
 std::string ToUTF8(std::u16string_view utf16) { return Transcode<std::string>(utf16); }

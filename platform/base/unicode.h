@@ -16,6 +16,10 @@ bool IsASCII(std::string_view text);
 // Each other character becomes kUnrepresentable.
 std::string ToASCII(std::string_view utf8);
 
+// Takes the first character off `utf8`, which is not empty: U+FFFD for a byte that begins no
+// well-formed character, and then only that byte and the continuations that fit it are taken.
+char32_t TakeCharacter(std::string_view& utf8);
+
 // The longest beginning of `utf8` that has at most `size` bytes and cuts no character in two.
 std::string_view TruncateUTF8(std::string_view utf8, size_t size);
 

@@ -21,6 +21,7 @@ namespace {
 constexpr char kLocalLibrary[] = "/var/lib";
 constexpr char kNetworkLibrary[] = "/net/lib";
 constexpr char kSharedTemporary[] = "/tmp";
+constexpr char kSharedLasting[] = "/var/tmp";
 // Where shm_open looks.
 constexpr char kSharedMemory[] = "/dev/shm";
 constexpr char kCachesVariable[] = "XDG_CACHE_HOME";
@@ -201,6 +202,10 @@ std::string SharedTemporaryFolder() {
   return root && TryMakeSharedFolder(*root + "/tmp") ? *root + "/tmp" : kSharedTemporary;
 }
 
+std::string SharedLastingFolder() {
+  return PrivateRoot() ? SharedTemporaryFolder() : kSharedLasting;
+}
+
 std::string SharedMemoryFolder() {
   const std::optional<std::string> root = PrivateRoot();
   if (!root) return kSharedMemory;
@@ -223,8 +228,8 @@ std::string TemporaryItemsFolderNear(const std::string& folder) {
 
 std::vector<std::string> NameTableFolders() {
   // The first depends on no variable in which the user's processes may differ, and outlasts a boot.
-  const std::string shared = PrivateRoot() ? SharedTemporaryFolder() : "/var/tmp";
-  return {shared + "/lumivane-names" + UserSuffix(), CachesFolder() + "/Lumivane/Names"};
+  return {SharedLastingFolder() + "/lumivane-names" + UserSuffix(),
+          CachesFolder() + "/Lumivane/Names"};
 }
 
 void MakeFolders(const std::string& path, mode_t mode) {

@@ -43,6 +43,8 @@ std::string SharedPreferencesFolder();
 
 // /tmp, which all users share. It exists.
 std::string SharedTemporaryFolder();
+// /var/tmp, which they share too, and which outlasts a boot. It exists.
+std::string SharedLastingFolder();
 // /dev/shm, which they share too. Unlike /tmp, it is the same for confined services.
 std::string SharedMemoryFolder();
 // A folder for the user alone, whose files may have names that others can guess. It exists.

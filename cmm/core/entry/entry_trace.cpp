@@ -4,15 +4,22 @@
 
 namespace lumivane::cmm {
 
+// Both are called outside the entries' handlers, so a line that there is no memory for is dropped.
 void TraceSet(const char* entry, const NCMConcatProfileSet* set) {
-  Trace("%s profileSet (0x%08lx): count = %u cmm = %4.4s flags = 0x%08x flagsMask = 0x%08x\n",
-        entry, TracedAddress(set), set->count, TracedCode(set->cmm), set->flags, set->flagsMask);
+  if (!Tracing()) return;
+  Guarded([&] {
+    Trace("%s profileSet (0x%08lx): count = %u cmm = %s flags = 0x%08x flagsMask = 0x%08x\n", entry,
+          TracedAddress(set), set->count, TracedCode(set->cmm).c_str(), set->flags, set->flagsMask);
+  });
 }
 
 void TraceWorld(const char* entry, const CMMColorWorldData& world) {
-  Trace("%s ColorWorldData : src = %4.4s dst = %4.4s quality = %u, matchColorSeq : 0x%08lx\n",
-        entry, TracedCode(world.sourceSpace), TracedCode(world.destinationSpace), world.quality,
-        TracedAddress(world.matchSequence));
+  if (!Tracing()) return;
+  Guarded([&] {
+    Trace("%s ColorWorldData : src = %s dst = %s quality = %u, matchColorSeq : 0x%08lx\n", entry,
+          TracedCode(world.sourceSpace).c_str(), TracedCode(world.destinationSpace).c_str(),
+          world.quality, TracedAddress(world.matchSequence));
+  });
 }
 
 CMStatus TraceFailure(const char* entry) noexcept {

@@ -107,9 +107,10 @@ std::unique_ptr<CMMColorWorldData> MakeFloatCompactWorld(const CMMColorWorldData
   compact->matchSequence = table != nullptr ? table : world.matchSequence;
   compact->matchChannels = GetMaxNofChannels(compact->matchSequence, ends);
   Trace(
-      "DoMatchFloatBitmap created compactColorSeq : src = %4.4s dst = %4.4s compactColorSeq : "
+      "DoMatchFloatBitmap created compactColorSeq : src = %s dst = %s compactColorSeq : "
       "0x%08lx\n",
-      TracedCode(ends.source), TracedCode(ends.destination), TracedAddress(compact->matchSequence));
+      TracedCode(ends.source).c_str(), TracedCode(ends.destination).c_str(),
+      TracedAddress(compact->matchSequence));
   return compact;
 }
 

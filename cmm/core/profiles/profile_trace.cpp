@@ -7,6 +7,10 @@
 #include "cmm/core/runtime/trace.h"
 #include "lumivane/descriptions.h"
 #include "lumivane/profile.h"
+#include "platform/base/status.h"
+#include "platform/files/path.h"
+#include "platform/files/private_file.h"
+#include "platform/folders/folders.h"
 
 namespace lumivane::cmm {
 namespace {
@@ -22,16 +26,22 @@ std::optional<std::string> Description(CMProfileRef profile, const icHeader& hea
   return std::nullopt;
 }
 
-// The log cannot tell nameless profiles apart, so the first is kept for whoever reads it. The
-// caller's profile stays as it is.
+// The log cannot tell nameless profiles apart, so the first is kept for whoever reads it: the
+// user who traces, and nobody else, since it holds the profile whole. In the shared folder it
+// replaces nothing and goes nowhere a link leads. The caller's profile stays as it is.
 void SaveUnknownProfile(CMProfileRef profile) {
   constexpr char kName[] = "Unknown profile";
-  constexpr CMProfileLocation kLocation = {kLocationPath, {"/var/tmp/UnknownProfile.icc"}};
+  constexpr char kFileName[] = "UnknownProfile.icc";
 
   Ref<CMProfile> copy;
   if (CMCopyProfile(copy.Out(), nullptr, profile) != kCMSuccess) return;
   CMSetProfileDescriptions(copy.get(), kName, sizeof kName, nullptr, 0, nullptr, 0);
-  CMCopyProfile(nullptr, &kLocation, copy.get());
+  const auto bytes = Ref<PXData>::Adopt(CMProfileCopyICCData(nullptr, copy.get()));
+  if (bytes == nullptr) return;
+  Attempt([&] {
+    CreatePrivateFile(JoinPath(SharedLastingFolder(), kFileName),
+                      ViewBytes(PXDataBytes(bytes.get()), PXDataSize(bytes.get())));
+  });
 }
 
 unsigned long Word(CMFixed value) { return static_cast<uint32_t>(value); }
@@ -43,11 +53,12 @@ void CMMProfile::DumpProfileInfo() {
   Guarded([&] {
     const auto description = Description(GetProfileRef(), header_);
     Trace(
-        "  DumpProfileInfo mCMProfileRef (0x%08lx): deviceClass = %4.4s colorSpace = %4.4s "
-        "pcs = %4.4s desc = %s\n",
-        TracedAddress(GetProfileRef()), FourCCText(header_.deviceClass).c_str(),
-        FourCCText(header_.dataSpace).c_str(), FourCCText(header_.connectionSpace).c_str(),
-        description ? description->c_str() : "NULL");
+        "  DumpProfileInfo mCMProfileRef (0x%08lx): deviceClass = %s colorSpace = %s pcs = %s "
+        "desc = %s\n",
+        TracedAddress(GetProfileRef()), TracedCharacters(header_.deviceClass).c_str(),
+        TracedCharacters(header_.dataSpace).c_str(),
+        TracedCharacters(header_.connectionSpace).c_str(),
+        description ? TracedText(*description).c_str() : "NULL");
     if (!description) SaveUnknownProfile(GetProfileRef());
     TraceColorants();
   });

@@ -1,8 +1,10 @@
 #include <filesystem>
+#include <functional>
 
 #include "cmm/core/profiles/profile_info_container.h"
 #include "cmm/core/runtime/preferences.h"
 #include "platform/base/big_endian_writer.h"
+#include "platform/folders/folders.h"
 #include "tests/cmm/core/model_fixture.h"
 #include "tests/support/profile_sets.h"
 
@@ -13,6 +15,7 @@ using namespace icc;
 using namespace test;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 using Steps = CMMProfileInfoContainer;
 using Numbers = std::vector<int>;
@@ -155,30 +158,60 @@ std::optional<std::string> DescriptionOf(CMProfileRef profile) {
   return text.data();
 }
 
-TEST_F(Sequences, TracingDescribesEveryProfile) {
-  const std::filesystem::path kNamelessCopy = "/var/tmp/UnknownProfile.icc";
-  const bool copyExisted = std::filesystem::exists(kNamelessCopy);
+// The copy goes into the private world, as /var/tmp would.
+std::filesystem::path NamelessCopy() {
+  return std::filesystem::path(SharedLastingFolder()) / "UnknownProfile.icc";
+}
+
+std::string TraceOf(const std::function<void()>& work) {
   setenv("ZELPHCMM_LOG_STDOUT", "", 1);
   GetPrefs().log = 1;
+  testing::internal::CaptureStdout();
+  work();
+  GetPrefs().log = 0;
+  unsetenv("ZELPHCMM_LOG_STDOUT");
+  return testing::internal::GetCapturedStdout();
+}
+
+TEST_F(Sequences, TracingDescribesEveryProfile) {
+  std::filesystem::remove(NamelessCopy());
   const ProfileBuilder display = MatrixProfile().Set(kCMTagBlueColorant, XYZTag({1, -1, 0}));
   CMProfileRef nameless = Opened(MatrixProfile().Remove(kCMTagDescription));
-  testing::internal::CaptureStdout();
-  FromSpecs({{kCMIntentFromProfile, 1, Opened(display)}, {0, 2, nameless}});
-  const std::string log = testing::internal::GetCapturedStdout();
-  GetPrefs().log = 0;
+  const std::string log = TraceOf([&] {
+    FromSpecs({{kCMIntentFromProfile, 1, Opened(display)}, {0, 2, nameless}});
+  });
 
-  // Only the copy that is kept for the reader of the log gets a name.
+  // Only the copy that is kept for the reader of the log gets a name, and only that reader may
+  // read it.
   EXPECT_THAT(log, HasSubstr("pcs = XYZ  desc = NULL\n"));
   EXPECT_EQ(DescriptionOf(nameless), std::nullopt);
-  if (!copyExisted) {
-    EXPECT_EQ(DescriptionOf(OpenAt(PathLocation(kNamelessCopy)).get()), "Unknown profile");
-    std::filesystem::remove(kNamelessCopy);
-  }
+  EXPECT_EQ(DescriptionOf(OpenAt(PathLocation(NamelessCopy())).get()), "Unknown profile");
+  EXPECT_EQ(std::filesystem::status(NamelessCopy()).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
   EXPECT_THAT(log, HasSubstr(") :  CMMProfileInfoContainer (0x"));
   EXPECT_THAT(log, HasSubstr(" transformTag = 1 intent = -1\n"));
   EXPECT_THAT(log, HasSubstr("deviceClass = mntr colorSpace = RGB  pcs = XYZ  desc = Matrix\n"));
   EXPECT_THAT(log, HasSubstr("BlueColorantTag : (0x00010000, 0xffff0000, 0x00000000)\n"));
+}
+
+// A description, and a link in the shared folder, may both come from a stranger.
+TEST_F(Sequences, TracingWritesNoLineAndNoFileThatAProfileChooses) {
+  const std::filesystem::path victim = NewFolder() / "victim";
+  std::filesystem::remove(NamelessCopy());
+  std::filesystem::create_symlink(victim, NamelessCopy());
+  const ProfileBuilder forger = MatrixProfile().Describe("Matrix\nPROCESS (1) : \x1b[2Kforged\\");
+  CMProfileRef nameless = Opened(MatrixProfile().Remove(kCMTagDescription));
+  const std::string log = TraceOf([&] { FromList({Opened(forger), nameless}); });
+
+  EXPECT_THAT(log, HasSubstr("pcs = XYZ  desc = Matrix\\x0aPROCESS (1) : \\x1b[2Kforged\\\\\n"));
+  EXPECT_THAT(log, Not(HasSubstr("\nPROCESS (1)")));
+  EXPECT_FALSE(std::filesystem::exists(victim));
+  EXPECT_TRUE(std::filesystem::is_symlink(NamelessCopy()));
+  for (const auto& item : std::filesystem::directory_iterator(NamelessCopy().parent_path())) {
+    EXPECT_FALSE(item.path().filename().string().starts_with(".lv-draft")) << item;
+  }
+  std::filesystem::remove(NamelessCopy());
 }
 
 }  // namespace
