@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/processes.h"
 #include "tests/support/profiles.h"
 #include "tests/support/worlds.h"
 
@@ -69,7 +70,8 @@ struct Answer {
 
 constexpr DeviceScope kPrinterScope{kPXCurrentUser, kPXCurrentHost};
 
-class CarelessCaller : public testing::Test {
+// Each test registers its own devices.
+class CarelessCaller : public EmptyWorld {
  protected:
   Ref<CMProfile> rgb_ = FromBytes(MatrixProfile().Build());
   Ref<CMProfile> named_ = FromBytes(NamedColorProfile().Build());

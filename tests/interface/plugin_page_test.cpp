@@ -5,6 +5,7 @@
 
 #include "tests/support/bitmaps.h"
 #include "tests/support/plugin_worlds.h"
+#include "tests/support/processes.h"
 
 namespace lumivane::test {
 namespace {
@@ -22,6 +23,7 @@ void InstallNegative() {
 }
 
 TEST(ThePluginGuide, ShowsAnEngineThatLoadsAndMakesNegativesOfColoursAndBitmaps) {
+  RUN_IN_A_FRESH_PROCESS();
   InstallNegative();
   const auto source = BareProfile(kCMClassColorSpace, kCMSpaceRGB);
   const auto destination = BareProfile(kCMClassColorSpace, kCMSpaceRGB);

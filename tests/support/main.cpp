@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
+#include "tests/support/processes.h"
 #include "tests/support/sandbox.h"
 
 int main(int argc, char** argv) {
@@ -8,6 +9,7 @@ int main(int argc, char** argv) {
   // Tests install plug-ins as an installer would, whatever the caller's umask: the library passes
   // over code that others could change.
   umask(022);
+  lumivane::test::KeepTheStartingEnvironment();
   const lumivane::test::Sandbox sandbox;
   return RUN_ALL_TESTS();
 }

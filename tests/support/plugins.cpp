@@ -15,6 +15,8 @@ fs::path InstallBundle(const fs::path& bundle, std::string_view plugin, const Ma
   const fs::path folder = Root() / bundle;
   const std::string file = std::string(plugin) + ".so";
   fs::create_directories(folder);
+  // A copy that is loaded keeps its own file; it is not written over.
+  fs::remove(folder / file);
   fs::copy_file(fs::path(LUMIVANE_TEST_PLUGIN_FOLDER) / file, folder / file);
   std::ofstream(folder / "bundle.json")
       << R"({"type": ")" << manifest.type << R"(", "signature": ")" << manifest.signature

@@ -2,18 +2,75 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
 #include "tests/support/sandbox.h"
 
 namespace lumivane::test {
+namespace {
+
+std::vector<std::string>& StartingEnvironment() {
+  static std::vector<std::string> variables;
+  return variables;
+}
+
+}  // namespace
+
+void KeepTheStartingEnvironment() {
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    StartingEnvironment().emplace_back(*variable);
+  }
+}
+
+bool RanInAFreshProcess() {
+  const testing::UnitTest& tests = *testing::UnitTest::GetInstance();
+  if (tests.test_to_run_count() == 1 && GTEST_FLAG_GET(repeat) == 1) return false;
+  const testing::TestInfo& test = *tests.current_test_info();
+  std::string program = program_invocation_name;
+  std::string filter = std::string("--gtest_filter=") + test.test_suite_name() + "." + test.name();
+  std::string brief = "--gtest_brief=1";
+  char* const arguments[] = {program.data(), filter.data(), brief.data(), nullptr};
+  std::vector<char*> environment;
+  for (std::string& variable : StartingEnvironment()) environment.push_back(variable.data());
+  environment.push_back(nullptr);
+
+  std::fflush(nullptr);
+  pid_t child = 0;
+  const int error =
+      posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, arguments, environment.data());
+  EXPECT_EQ(error, 0) << "cannot start a process for the test";
+  if (error == 0) {
+    EXPECT_TRUE(ChildSucceeds(child)) << "in a process of its own";
+  }
+  return true;
+}
+
+ScopedVariable::ScopedVariable(const char* name, const char* value) : name_(name) {
+  if (const char* old = std::getenv(name)) old_ = old;
+  if (value != nullptr) {
+    setenv(name, value, 1);
+  } else {
+    unsetenv(name);
+  }
+}
+
+ScopedVariable::~ScopedVariable() {
+  if (old_) {
+    setenv(name_.c_str(), old_->c_str(), 1);
+  } else {
+    unsetenv(name_.c_str());
+  }
+}
 namespace {
 
 std::optional<Account> FindAccount(const char* name) {

@@ -51,6 +51,36 @@ inline void InChildAs(const Account& account, const std::function<void()>& body)
   EXPECT_TRUE(ChildSucceeds(StartChildAs(account, body)));
 }
 
+// The library reads its plug-in folders and its ZELPHCMM_ variables once a process, and settles its
+// worker threads once. A test that depends on doing that itself, or that leaves what it read
+// behind, begins with RUN_IN_A_FRESH_PROCESS: unless it is the only test of its process, it is run
+// alone in a new process that starts from the environment this one started with, and its result
+// there is its result here.
+#define RUN_IN_A_FRESH_PROCESS()                        \
+  do {                                                  \
+    if (::lumivane::test::RanInAFreshProcess()) return; \
+  } while (false)
+
+// True once the test has run elsewhere; false when it runs here.
+bool RanInAFreshProcess();
+
+// Called by main before anything changes the environment.
+void KeepTheStartingEnvironment();
+
+// Sets or removes an environment variable for as long as it lives, and then puts it back.
+class ScopedVariable {
+ public:
+  // Null removes the variable.
+  ScopedVariable(const char* name, const char* value);
+  ~ScopedVariable();
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
 // Gives the test a private world in which nothing has happened yet, even if other tests have run in
 // this process.
 class EmptyWorld : public testing::Test {

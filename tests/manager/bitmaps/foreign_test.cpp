@@ -4,6 +4,7 @@
 #include "manager/bitmaps/foreign_pixels.h"
 #include "tests/support/bitmaps.h"
 #include "tests/support/plugin_worlds.h"
+#include "tests/support/processes.h"
 #include "tests/support/status_of.h"
 
 namespace lumivane::test {
@@ -110,6 +111,7 @@ TEST(ForeignPixels, SinglePixelsAreReachedOnlyInsideTheBitmap) {
 }
 
 TEST(ForeignPixels, MoveMatchMoveCarriesTheTrailingBytesAroundTheMatch) {
+  RUN_IN_A_FRESH_PROCESS();
   InstallCMM(kTestCMM, CMMEntries::kListsOnly).matchColors = [](CMColor* colors, uint32_t count) {
     for (CMColor& color : std::span(colors, count)) std::swap(color.rgb.red, color.rgb.blue);
     return kCMSuccess;

@@ -5,6 +5,7 @@
 
 #include "tests/support/bitmaps.h"
 #include "tests/support/plugin_worlds.h"
+#include "tests/support/processes.h"
 
 namespace lumivane::test {
 namespace {
@@ -147,12 +148,14 @@ void ExpectReadAndWritten(CMMScript& cmm, std::span<const Sample> samples) {
 }
 
 TEST(ListPathLayouts, EveryAcceptedLayoutIsReadAndWritten) {
+  RUN_IN_A_FRESH_PROCESS();
   CMMScript& cmm = InstallCMM(kTestCMM, CMMEntries::kListsOnly);
   ExpectReadAndWritten(cmm, kAcceptedLayouts);
   ExpectReadAndWritten(cmm, kSpecialCases);
 }
 
 TEST(ListPathLayouts, NoOtherLayoutIsAcceptedNorAnyPixelThatIsTooSmall) {
+  RUN_IN_A_FRESH_PROCESS();
   InstallCMM(kTestCMM, CMMEntries::kListsOnly);
   std::map<CMFourCC, World> worlds;
   for (const auto& [model, space] : kSpaceOfModel) worlds[model] = PluginWorld(space, space);
@@ -186,6 +189,7 @@ TEST(ListPathLayouts, NoOtherLayoutIsAcceptedNorAnyPixelThatIsTooSmall) {
 }
 
 TEST(ListPathLayouts, AResultInPlaceTakesALayoutThatFits) {
+  RUN_IN_A_FRESH_PROCESS();
   InstallCMM(kTestCMM).matchBitmap = [](auto...) { return kCMSuccess; };
   constexpr CMPixelLayout kNone = 0;
   const struct {

@@ -2,6 +2,7 @@
 
 #include "tests/support/bitmaps.h"
 #include "tests/support/plugin_worlds.h"
+#include "tests/support/processes.h"
 #include "tests/support/sample_profiles.h"
 
 namespace lumivane::test {
@@ -55,6 +56,7 @@ class BitmapMatching : public testing::Test {
 };
 
 TEST_F(BitmapMatching, ProgressCountsRowsAndCanCancel) {
+  RUN_IN_A_FRESH_PROCESS();
   const struct {
     int32_t cancelAt;
     CMStatus status;
@@ -75,6 +77,7 @@ TEST_F(BitmapMatching, ProgressCountsRowsAndCanCancel) {
 }
 
 TEST_F(BitmapMatching, MoreThan65535RowsOrColumnsGoInOneList) {
+  RUN_IN_A_FRESH_PROCESS();
   for (const int32_t width : {1, 70000}) {
     Bytes pixels(70000, 1);
     CMBitmap bitmap = BitmapOver(pixels, kCMLayoutGray8, 8, width);
@@ -85,6 +88,7 @@ TEST_F(BitmapMatching, MoreThan65535RowsOrColumnsGoInOneList) {
 }
 
 TEST_F(BitmapMatching, AlphaIsCarriedAndCMYGetsNoBlack) {
+  RUN_IN_A_FRESH_PROCESS();
   const struct {
     CMFourCC space;
     CMPixelLayout from;
@@ -106,6 +110,7 @@ TEST_F(BitmapMatching, AlphaIsCarriedAndCMYGetsNoBlack) {
 }
 
 TEST_F(BitmapMatching, BottomUpRowsThatShrinkInPlaceStayInTheirBuffer) {
+  RUN_IN_A_FRESH_PROCESS();
   Bytes pixels = {3, 0, 0, 2, 0, 0, 1, 0, 0};
   CMBitmap bitmap = {&pixels[6], 1, 3, -3, 24, kCMLayoutRGB8, 0, 0};
   Progress progress;
@@ -115,6 +120,7 @@ TEST_F(BitmapMatching, BottomUpRowsThatShrinkInPlaceStayInTheirBuffer) {
 }
 
 TEST_F(BitmapMatching, AResultInPlaceNeverOutgrowsPixelsOrRowsThatAreTooShortForTheirLayout) {
+  RUN_IN_A_FRESH_PROCESS();
   Bytes pixels(12);
   for (CMBitmap bitmap : {CMBitmap{pixels.data(), 12, 1, 12, 8, kCMLayoutRGB8, 0, 0},
                           CMBitmap{pixels.data(), 4, 3, 0, 24, kCMLayoutRGB8, 0, 0}}) {
@@ -124,6 +130,7 @@ TEST_F(BitmapMatching, AResultInPlaceNeverOutgrowsPixelsOrRowsThatAreTooShortFor
 }
 
 TEST_F(BitmapMatching, RowsThatGrowInPlaceAreReadBeforeTheyAreOverwritten) {
+  RUN_IN_A_FRESH_PROCESS();
   Bytes pixels = {1, 2, 3, 0, 0, 0};
   CMBitmap source = {pixels.data(), 1, 3, 1, 8, kCMLayoutGray8, 0, 0};
   CMBitmap destination = BitmapOver(pixels, kCMLayoutGray16, 16, 1);
@@ -133,6 +140,7 @@ TEST_F(BitmapMatching, RowsThatGrowInPlaceAreReadBeforeTheyAreOverwritten) {
 }
 
 TEST_F(BitmapMatching, TakesOverFromAPluginUnlessPixelsWouldBeConvertedTwice) {
+  RUN_IN_A_FRESH_PROCESS();
   const struct {
     CMStatus answer;
     bool writes;
@@ -159,6 +167,7 @@ TEST_F(BitmapMatching, TakesOverFromAPluginUnlessPixelsWouldBeConvertedTwice) {
 }
 
 TEST_F(BitmapMatching, AFailureLeavesThePixelsAndTheirDescriptionAlone) {
+  RUN_IN_A_FRESH_PROCESS();
   Bytes input(12, 1);
   Bytes output(12, 0xEE);
   const struct {
@@ -191,6 +200,7 @@ TEST_F(BitmapMatching, AFailureLeavesThePixelsAndTheirDescriptionAlone) {
 }
 
 TEST_F(BitmapMatching, ACheckMarksEachRowInItsOwnBytes) {
+  RUN_IN_A_FRESH_PROCESS();
   Bytes pixels(18);
   pixels[0] = pixels[8] = pixels[10] = 200;
   const CMBitmap source = BitmapOver(pixels, kCMLayoutGray8, 8, 9);
@@ -202,6 +212,7 @@ TEST_F(BitmapMatching, ACheckMarksEachRowInItsOwnBytes) {
 }
 
 TEST_F(BitmapMatching, ACheckThatIsCancelledOrMisdescribedReadsNothing) {
+  RUN_IN_A_FRESH_PROCESS();
   Bytes pixels(16);
   Bytes bits(2);
   CMBitmap source = BitmapOver(pixels, kCMLayoutGray8, 8, 8);
@@ -224,6 +235,7 @@ TEST_F(BitmapMatching, ACheckThatIsCancelledOrMisdescribedReadsNothing) {
 }
 
 TEST_F(BitmapMatching, ALookupTextureHoldsTheMatchedGrid) {
+  RUN_IN_A_FRESH_PROCESS();
   const World rgb = PluginWorld(kCMSpaceRGB, kCMSpaceRGB);
   Bytes texture(19652);
   ASSERT_EQ(CWFillLookupTexture(rgb.get(), 17, 0, 19652, texture.data()), kCMSuccess);

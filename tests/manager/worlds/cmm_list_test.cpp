@@ -4,6 +4,7 @@
 
 #include "platform/base/counted_text.h"
 #include "tests/support/plugin_worlds.h"
+#include "tests/support/processes.h"
 #include "tests/support/sample_profiles.h"
 
 namespace lumivane::test {
@@ -28,6 +29,7 @@ std::vector<CMMInfo> ListCMMs() {
 }
 
 TEST(CMMList, HoldsOnlyTheBuiltInCMMWhenNothingIsInstalled) {
+  RUN_IN_A_FRESH_PROCESS();
   const std::vector<CMMInfo> infos = ListCMMs();
   ASSERT_EQ(infos.size(), 1u);
   EXPECT_EQ(infos[0].recordSize, 888u);
@@ -39,6 +41,7 @@ TEST(CMMList, HoldsOnlyTheBuiltInCMMWhenNothingIsInstalled) {
 }
 
 TEST(CMMList, TakesAndUsesTheHighestVersionOfEachType) {
+  RUN_IN_A_FRESH_PROCESS();
   InstallBundle(kLocal / "a", "list_cmm", {"test", 2, "older"});
   InstallBundle(kLocal / "b", "list_cmm", {"same", 5, "found first"});
   InstallBundle(kLocal / "c", "list_cmm", {"zlph", UINT32_MAX});
@@ -68,6 +71,7 @@ TEST(CMMList, TakesAndUsesTheHighestVersionOfEachType) {
 }
 
 TEST(CMMList, CutsNamesBetweenCharacters) {
+  RUN_IN_A_FRESH_PROCESS();
   std::string name;
   for (int i = 0; i < 40; ++i) name += "é";
   InstallBundle(kLocal / "a", "list_cmm", {"test", 1, name, std::string(300, 'd')});
@@ -86,6 +90,7 @@ TEST(CMMList, CutsNamesBetweenCharacters) {
 }
 
 TEST(CMMList, IterationEndsWithTheProceduresStatus) {
+  RUN_IN_A_FRESH_PROCESS();
   InstallCMM(kTestCMM);
   const CMMIterateUPP stopAtPlugin = [](CMMInfo* info, void*) -> CMCallbackStatus {
     return info->type == kTestCMM ? -7 : 0;

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "tests/support/plugin_worlds.h"
+#include "tests/support/processes.h"
 #include "tests/support/sample_profiles.h"
 
 namespace lumivane::test {
@@ -39,6 +40,7 @@ class WorldCreation : public testing::Test {
 };
 
 TEST_F(WorldCreation, APairFallsToTheDestinationsCMMAndThenToTheSources) {
+  RUN_IN_A_FRESH_PROCESS();
   cmm.init = [&](CMProfileRef source, CMProfileRef destination) {
     return source == display.get() && destination == printer.get() ? kCMSuccess : kScriptedFailure;
   };
@@ -60,6 +62,7 @@ TEST_F(WorldCreation, APairFallsToTheDestinationsCMMAndThenToTheSources) {
 }
 
 TEST_F(WorldCreation, TheSystemProfileStandsInForAMissingOne) {
+  RUN_IN_A_FRESH_PROCESS();
   Ref<CMProfile> given;
   cmm.init = [&](CMProfileRef, CMProfileRef destination) {
     given = Ref<CMProfile>::Share(destination);
@@ -71,6 +74,7 @@ TEST_F(WorldCreation, TheSystemProfileStandsInForAMissingOne) {
 }
 
 TEST_F(WorldCreation, RefusesProfilesThatCannotEndAWorld) {
+  RUN_IN_A_FRESH_PROCESS();
   CMColorWorld made = reinterpret_cast<CMColorWorld>(this);
   EXPECT_EQ(NCWNewColorWorld(&made, nullptr, nullptr), kCMBadParameter);
   EXPECT_EQ(made, nullptr);
@@ -92,6 +96,7 @@ TEST_F(WorldCreation, RefusesProfilesThatCannotEndAWorld) {
 }
 
 TEST_F(WorldCreation, ASetReachesTheRequestedCMMUnchanged) {
+  RUN_IN_A_FRESH_PROCESS();
   const auto named = BareProfile(kCMClassNamedColor, kCMSpaceRGB);
   ProfileSet steps = Steps(kTestCMM, named, printer);
   const CMConcatCallBackUPP progress = [](int32_t, void*) -> CMBoolean { return false; };
@@ -103,6 +108,7 @@ TEST_F(WorldCreation, ASetReachesTheRequestedCMMUnchanged) {
 }
 
 TEST_F(WorldCreation, TheBuiltInCMMServesWhenTheRequestedOneDoesNot) {
+  RUN_IN_A_FRESH_PROCESS();
   cmm.nConcatInit = [](auto...) { return kScriptedFailure; };
   WriteFile(InstallBundle("local/Lumivane/CMMs/broken", "list_cmm", {"brkn"}), Bytes(100));
   const auto rgb = OpenBuilt(MatrixProfile());
@@ -115,6 +121,7 @@ TEST_F(WorldCreation, TheBuiltInCMMServesWhenTheRequestedOneDoesNot) {
 }
 
 TEST_F(WorldCreation, ASingleStepGetsDefaultProfilesOnItsConnectionSides) {
+  RUN_IN_A_FRESH_PROCESS();
   std::vector<std::tuple<CMFourCC, uint32_t, icRenderingIntent>> seen;
   cmm.nConcatInit = [&](NCMConcatProfileSet* set, auto...) {
     seen.clear();
@@ -141,6 +148,7 @@ TEST_F(WorldCreation, ASingleStepGetsDefaultProfilesOnItsConnectionSides) {
 }
 
 TEST_F(WorldCreation, AnOlderSetFallsToTheKeyProfilesCMM) {
+  RUN_IN_A_FRESH_PROCESS();
   LegacySet pair({display.get(), printer.get()}, 0);
   ASSERT_EQ(CWConcatColorWorld(world.Out(), pair.get()), kCMSuccess);
   EXPECT_THAT(Describe(world), EndsWith("{cmm=othr inSpace=RGB outSpace=CMYK}"));
@@ -154,6 +162,7 @@ TEST_F(WorldCreation, AnOlderSetFallsToTheKeyProfilesCMM) {
 }
 
 TEST_F(WorldCreation, APluginsLinkIsWrittenToItsTarget) {
+  RUN_IN_A_FRESH_PROCESS();
   const auto makeLink = [&](CMProfileRef profile) {
     const icHeader header = HeaderOf(link.get());
     const Bytes tag = icc::DescriptionTag("A link");
@@ -181,6 +190,7 @@ TEST_F(WorldCreation, APluginsLinkIsWrittenToItsTarget) {
 }
 
 TEST_F(WorldCreation, AFailedLinkIsClosed) {
+  RUN_IN_A_FRESH_PROCESS();
   cmm.newLinkProfile = [&](CMProfileRef* profile, auto...) {
     *profile = static_cast<CMProfileRef>(PXRetain(link.get()));
     return kScriptedFailure;

@@ -1,6 +1,7 @@
 #include <thread>
 
 #include "tests/support/plugin_worlds.h"
+#include "tests/support/processes.h"
 
 namespace lumivane::test {
 namespace {
@@ -29,6 +30,7 @@ class WorldProperties : public testing::Test {
 int64_t Number(PXObjectRef value) { return PXNumberInteger(static_cast<PXNumberRef>(value)); }
 
 TEST_F(WorldProperties, TheCMMIsAskedOnlyForWhatTheWorldLacks) {
+  RUN_IN_A_FRESH_PROCESS();
   const World world = PluginWorld(kCMSpaceRGB, kCMSpaceRGB);
   EXPECT_EQ(Get(world), nullptr);
   AnswerWithCount();
@@ -44,6 +46,7 @@ TEST_F(WorldProperties, TheCMMIsAskedOnlyForWhatTheWorldLacks) {
 }
 
 TEST_F(WorldProperties, ThreadsThatFindAndUseAPluginAtOnceShareOneAnswer) {
+  RUN_IN_A_FRESH_PROCESS();
   AnswerWithCount();
   const auto inParallel = [](const auto& work) {
     std::vector<std::jthread> threads(8);

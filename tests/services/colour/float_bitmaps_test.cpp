@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "tests/support/plugin_worlds.h"
+#include "tests/support/processes.h"
 #include "tests/support/profile_sets.h"
 #include "tests/support/sample_profiles.h"
 
@@ -186,6 +187,7 @@ TEST(FloatMatching, TheBuiltInCMMKeepsFloatPrecisionAndPremultipliedAlpha) {
 }
 
 TEST(FloatMatching, ACMMWithoutTheEntryGetsColorLists) {
+  RUN_IN_A_FRESH_PROCESS();
   CMColor seen = {};
   InstallCMM(kTestCMM, CMMEntries::kListsOnly).matchColors = [&](CMColor* colors, uint32_t) {
     seen = colors[0];
@@ -290,6 +292,7 @@ TEST(FloatMatching, XYZAndLabFloatsMatchAsTheirColorListsAtEveryQuality) {
 }
 
 TEST(FloatMatching, ARefusedJobIsDoneRowByRowUntilAListFails) {
+  RUN_IN_A_FRESH_PROCESS();
   CMMScript& cmm = InstallCMM(kTestCMM);
   cmm.matchFloatBitmap = [](const CMFloatBitmap*, CMFloatBitmap*) { return -181; };
   int rows = 0;

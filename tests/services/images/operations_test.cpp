@@ -46,6 +46,7 @@ class ImageOperations : public ImageFixture {
 };
 
 TEST_F(ImageOperations, AnEarlierBundleGivesWayOnlyToAHigherVersion) {
+  RUN_IN_A_FRESH_PROCESS();
   Install("user", {"prob", 1}).validation = -1;
   Install("system", {"prob", 2}).validation = -2;
   // Others fill the network's folder, so nothing there runs, whatever its version.
@@ -56,6 +57,7 @@ TEST_F(ImageOperations, AnEarlierBundleGivesWayOnlyToAHigherVersion) {
 }
 
 TEST_F(ImageOperations, AComplaintCountsEvenIfALaterPluginAccepts) {
+  RUN_IN_A_FRESH_PROCESS();
   Install("system", {.signature = ""});
   probe_.validation = kCMNoImagePlugin;
   EXPECT_EQ(CMValidImage(image_), kCMSuccess);
@@ -64,6 +66,7 @@ TEST_F(ImageOperations, AComplaintCountsEvenIfALaterPluginAccepts) {
 }
 
 TEST_F(ImageOperations, TheDestinationIsANewFileAFolderOrTheImage) {
+  RUN_IN_A_FRESH_PROCESS();
   fs::create_directory(folder_ / "folder");
   EXPECT_EQ(CMUnembedImage(image_, out_, 0), kCMSuccess);
   EXPECT_EQ(CMUnembedImage(image_, Spec("folder"), 0), kCMSuccess);
@@ -91,6 +94,7 @@ TEST_F(ImageOperations, TheDestinationIsANewFileAFolderOrTheImage) {
 }
 
 TEST_F(ImageOperations, APluginThatFailsHalfwayLeavesNoTrace) {
+  RUN_IN_A_FRESH_PROCESS();
   probe_.writing = -7;
   WriteFile(folder_ / "existing", kOld);
   for (const FSSpec* destination : {out_, Spec("existing"), image_}) {
@@ -105,6 +109,7 @@ TEST_F(ImageOperations, APluginThatFailsHalfwayLeavesNoTrace) {
 // copied over the old one. When not even the old contents can be kept aside for that, the old
 // image stays as it was; either way no temporary file is left.
 TEST_F(ImageOperations, AnImageThatCannotBeExchangedIsCopiedOrLeftWhole) {
+  RUN_IN_A_FRESH_PROCESS();
   fs::permissions(Root(), fs::perms::all);
   fs::permissions(folder_ / "image", fs::perms(0666));
   fs::permissions(folder_, fs::perms(0555));
@@ -130,6 +135,7 @@ TEST_F(ImageOperations, AnImageThatCannotBeExchangedIsCopiedOrLeftWhole) {
 }
 
 TEST_F(ImageOperations, EachUnsuitableProfileHasItsStatus) {
+  RUN_IN_A_FRESH_PROCESS();
   CMProfileRef rgb = Opened(MatrixProfile());
   CMProfileRef press = Opened(PressProfile());
   CMProfileRef link = Opened(LinkProfile());
@@ -158,6 +164,7 @@ TEST_F(ImageOperations, EachUnsuitableProfileHasItsStatus) {
 }
 
 TEST_F(ImageOperations, ThePluginGetsTheProfilesWithTheirHeadersSet) {
+  RUN_IN_A_FRESH_PROCESS();
   CMProfileRef rgb = Opened(MatrixProfile());
   CMProfileRef press = Opened(PressProfile());
   CMProfileRef link = Opened(LinkProfile());

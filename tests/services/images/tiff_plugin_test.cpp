@@ -5,6 +5,7 @@
 
 #include "tests/services/images/image_fixture.h"
 #include "tests/support/bitmaps.h"
+#include "tests/support/processes.h"
 #include "tests/support/worlds.h"
 
 namespace lumivane::test {
@@ -118,6 +119,7 @@ class TiffPlugin : public ImageFixture {
 };
 
 TEST_F(TiffPlugin, ProfilesComeAndGoWhileThePixelsStay) {
+  RUN_IN_A_FRESH_PROCESS();
   Save(inPath_, Picture());
   EXPECT_EQ(Embedded(in_), Bytes());
   ASSERT_EQ(CMEmbedImage(in_, nullptr, 1, rgb_), kCMSuccess);
@@ -132,6 +134,7 @@ TEST_F(TiffPlugin, ProfilesComeAndGoWhileThePixelsStay) {
 }
 
 TEST_F(TiffPlugin, MatchedPixelsAreThoseOfMatchingTheBitmap) {
+  RUN_IN_A_FRESH_PROCESS();
   CMProfileRef gray = Opened(GrayProfile());
   constexpr Kind gray8 = {PHOTOMETRIC_MINISBLACK, 1, 8, kCMLayoutGray8};
   constexpr Kind gray16 = {PHOTOMETRIC_MINISBLACK, 1, 16, kCMLayoutGray16};
@@ -163,6 +166,7 @@ TEST_F(TiffPlugin, MatchedPixelsAreThoseOfMatchingTheBitmap) {
 }
 
 TEST_F(TiffPlugin, TheEmbeddedProfileIsTheSourceUnlessTheCallerNamesOne) {
+  RUN_IN_A_FRESH_PROCESS();
   Save(inPath_, Picture());
   ASSERT_EQ(CMEmbedImage(in_, nullptr, 1, wide_), kCMSuccess);
   for (CMProfileRef source : {rgb_, CMProfileRef{}}) {
@@ -172,6 +176,7 @@ TEST_F(TiffPlugin, TheEmbeddedProfileIsTheSourceUnlessTheCallerNamesOne) {
 }
 
 TEST_F(TiffPlugin, KeepsTheQualityThatTheBuiltInCMMReadsFromTheProfile) {
+  RUN_IN_A_FRESH_PROCESS();
   constexpr Kind gray8 = {PHOTOMETRIC_MINISBLACK, 1, 8, kCMLayoutGray8};
   for (const CMFourCC cmm : {CMFourCC{kCMBuiltInCMM}, FourCC("Oyra")}) {
     icc::ProfileBuilder gray = GrayProfile();
@@ -185,6 +190,7 @@ TEST_F(TiffPlugin, KeepsTheQualityThatTheBuiltInCMMReadsFromTheProfile) {
 }
 
 TEST_F(TiffPlugin, ALinkGivesItsOutputSpaceAndDropsTheOldProfile) {
+  RUN_IN_A_FRESH_PROCESS();
   Picture picture({}, 2, 1);
   picture.pixels = {255, 0, 255, 0, 255, 0};
   Save(inPath_, picture);
@@ -197,6 +203,7 @@ TEST_F(TiffPlugin, ALinkGivesItsOutputSpaceAndDropsTheOldProfile) {
 }
 
 TEST_F(TiffPlugin, AProofShowsThePressesBlackOnTheProofingDevice) {
+  RUN_IN_A_FRESH_PROCESS();
   Picture black({}, 1, 1);
   black.pixels = {0, 0, 0};
   Save(inPath_, black);
@@ -208,6 +215,7 @@ TEST_F(TiffPlugin, AProofShowsThePressesBlackOnTheProofingDevice) {
 }
 
 TEST_F(TiffPlugin, WhatWouldBeLostIsRefused) {
+  RUN_IN_A_FRESH_PROCESS();
   Save(inPath_, Picture(kRGBA8));
   EXPECT_EQ(CMMatchImage(in_, nullptr, 1, 0, rgb_, 0, press_), kCMUnsuitableDestinationProfile);
   Save(inPath_, Picture(), "a");
@@ -219,6 +227,7 @@ TEST_F(TiffPlugin, WhatWouldBeLostIsRefused) {
 }
 
 TEST_F(TiffPlugin, ACutOrDamagedFileGivesAStatusAndStaysAsItIs) {
+  RUN_IN_A_FRESH_PROCESS();
   Save(inPath_, Picture());
   ASSERT_EQ(CMEmbedImage(in_, nullptr, 1, rgb_), kCMSuccess);
   const Bytes whole = ReadFile(inPath_);

@@ -1,5 +1,6 @@
 // Who answers a request, what is refused and when, and the two small answers.
 #include "tests/services/postscript/fixtures.h"
+#include "tests/support/processes.h"
 
 namespace lumivane::test {
 namespace {
@@ -220,6 +221,7 @@ TEST(PostScriptRequests, Version4IsSeenThroughAViewThatLeavesTheProfileAlone) {
 }
 
 TEST(PostScriptRequests, TheSourcesCMMAnswersFirstAndTheLibraryWhenItFails) {
+  RUN_IN_A_FRESH_PROCESS();
   CMMScript& cmm = InstallCMM(kTestCMM);
   const auto source = OpenBuilt(With(WideProfile(), &icHeader::cmmType, kTestCMM));
   const auto printer = OpenBuilt(GrayPrinter());

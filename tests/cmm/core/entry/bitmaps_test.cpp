@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "tests/support/processes.h"
 #include "tests/support/worlds.h"
 
 namespace lumivane::test {
@@ -41,7 +42,8 @@ CMBitmap RowOf(CMBitmap bitmap, int32_t y) {
 }
 
 TEST(LargeBitmaps, MatchedOverThemselvesOnThreadsAreTheirRowsMatchedApart) {
-  setenv("ZELPHCMM_THREADCOUNT", "3", 1);
+  RUN_IN_A_FRESH_PROCESS();
+  const ScopedVariable threadCount("ZELPHCMM_THREADCOUNT", "3");
   const World wide = Sequence({MatrixProfile(), WideProfile()}).MakeWorld();
   const World press = Sequence({MatrixProfile(), PressProfile()}).MakeWorld();
   const World same = Sequence({MatrixProfile(), MatrixProfile()}).MakeWorld();

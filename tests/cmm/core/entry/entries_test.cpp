@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "tests/support/bitmaps.h"
+#include "tests/support/processes.h"
 #include "tests/support/worlds.h"
 
 namespace lumivane::test {
@@ -347,10 +348,11 @@ TEST(BuiltInCMM, ThreadsShareAWorldWithDifferentBlackCurves) {
 }
 
 TEST(BuiltInCMM, TracesWorldsAndJobsButNotLinks) {
-  setenv("ZELPHCMM_LOG", "2", 1);
-  setenv("ZELPHCMM_LOG_STDOUT", "1", 1);
-  setenv("ZELPHCMM_TIME", "1", 1);
-  setenv("ZELPHCMM_UPDATEPREFS", "1", 1);
+  RUN_IN_A_FRESH_PROCESS();
+  const ScopedVariable level("ZELPHCMM_LOG", "2");
+  const ScopedVariable toOutput("ZELPHCMM_LOG_STDOUT", "1");
+  const ScopedVariable timing("ZELPHCMM_TIME", "1");
+  const ScopedVariable update("ZELPHCMM_UPDATEPREFS", "1");
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   Inks(Separation().MakeWorld(), nullptr, nullptr);

@@ -71,11 +71,12 @@ Bytes MatchEveryKindOfWorld(int32_t threads) {
 
 // A process settles its number of threads once, so each count gets a new one.
 TEST(BuiltInCMM, GivesTheSamePicturesOnAnyNumberOfThreads) {
+  RUN_IN_A_FRESH_PROCESS();
   const std::filesystem::path folder = NewFolder();
   for (const int32_t threads : {1, 2, 3, 8}) {
     const std::string count = std::to_string(threads);
     InChild([&] {
-      setenv("ZELPHCMM_THREADCOUNT", count.c_str(), 1);
+      const ScopedVariable threadCount("ZELPHCMM_THREADCOUNT", count.c_str());
       WriteFile(folder / count, MatchEveryKindOfWorld(threads));
     });
     EXPECT_TRUE(ReadFile(folder / count) == ReadFile(folder / "1")) << threads << " threads";
