@@ -1,5 +1,7 @@
 #include "manager/discovery/cache_record.h"
 
+#include <optional>
+
 #include "manager/profile/profile.h"
 #include "manager/profile/text/descriptions.h"
 #include "manager/storage/file_locations.h"
@@ -42,8 +44,12 @@ ProfileCacheRecord ProfileCacheRecord::FromProfile(const FSSpec& file) {
                          record.scriptName.data(), &record.scriptCode, record.unicode.data(),
                          &record.unicodeCount, true);
   if (HasTag(profile.get(), kCMTagMakeAndModel)) {
-    record.hasMakeAndModel =
-        Attempt([&] { record.makeAndModel = MakeAndModelOf(profile.get()); }) == kCMSuccess;
+    // The record goes into the cache file whole, so an unreadable tag must leave zeros in it.
+    const auto makeAndModel = AttemptOr(std::optional<CMMakeAndModel>(), [&] {
+      return std::optional(MakeAndModelOf(profile.get()));
+    });
+    record.hasMakeAndModel = makeAndModel.has_value();
+    record.makeAndModel = makeAndModel.value_or(CMMakeAndModel{});
   }
   Check(CMGetProfileMD5(profile.get(), record.digest.data()));
   return record;

@@ -49,11 +49,9 @@ std::string DescriptionOf(CMProfileRef profile) {
   return {text, length};
 }
 
-// All zero when the profile has none.
+// All zero when the profile has none, or one that cannot be read.
 CMDateTime CalibrationDateOf(CMProfileRef profile) {
-  CMDateTime date{};
-  Attempt([&] { date = GetDtimData(profile, kCMTagCalibrationDate); });
-  return date;
+  return AttemptOr(CMDateTime{}, [&] { return GetDtimData(profile, kCMTagCalibrationDate); });
 }
 
 bool HeaderMatches(const icHeader& header, const icHeader& wanted) {
@@ -74,8 +72,7 @@ bool matchOneProfile(CMProfileRef profile, const Identifier& identifier) {
     return false;
   }
   if (wanted.descriptionLength == 0) return true;
-  std::string description;
-  Attempt([&] { description = DescriptionOf(profile); });
+  const std::string description = AttemptOr(std::string(), [&] { return DescriptionOf(profile); });
   return description.size() == wanted.descriptionLength && description == identifier.description;
 }
 

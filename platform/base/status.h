@@ -61,6 +61,22 @@ CMStatus Attempt(Body&& body) {
   return status;
 }
 
+// The value of a step that the caller can do without, or `fallback` when the step fails (lack of
+// memory is still thrown). Each path makes the answer itself. A returned variable that is set
+// beforehand and then overwritten by the step is no safe fallback: GCC 12, from -O1 on, lets the
+// step write straight into it and drops the earlier value as a dead store, so a step that throws
+// leaves stack bytes or half a value behind.
+template <class Value, class Body>
+Value AttemptOr(Value fallback, Body&& body) {
+  try {
+    return body();
+  } catch (...) {
+    const CMStatus status = CurrentStatus();
+    Require(status != kCMOutOfMemory, status);
+    return fallback;
+  }
+}
+
 // Runs a step whose failures, but for lack of memory, all count as `failure`.
 template <class Body>
 void FailingAs(CMStatus failure, Body&& body) {

@@ -40,7 +40,8 @@ class Identifier {
   explicit Identifier(CMProfileRef profile) {
     uint32_t size = 0;
     EXPECT_EQ(CMCreateProfileIdentifier(profile, nullptr, &size), kCMSuccess);
-    bytes_.resize(size--);
+    // Junk, so that a part left unfilled shows.
+    bytes_.assign(size--, 0xA5);
     EXPECT_EQ(CMCreateProfileIdentifier(profile, get(), &size), kCMBufferTooSmall);
     EXPECT_EQ(CMCreateProfileIdentifier(profile, get(), &++size), kCMSuccess);
   }
@@ -123,11 +124,43 @@ TEST_F(Search, WhatIsNoSearchIsRefused) {
   }
 }
 
+icc::ProfileBuilder Calibrated(std::string_view description, uint16_t year) {
+  const Bytes date = BigEndianWriter().TagType(kCMTypeDateTime).U16(year).Zeros(10).Finish();
+  return WideProfile().Describe(description).Set(kCMTagCalibrationDate, date);
+}
+
+TEST_F(Search, AProfileIsFoundByItsOwnIdentifierWithOrWithoutACalibrationDate) {
+  const Bytes badDate = BigEndianWriter().TagType(kCMTypeXYZ).Zeros(12).Finish();
+  const struct {
+    const char* name;
+    icc::ProfileBuilder profile;
+    uint16_t year;  // What the identifier holds.
+  } cases[] = {{"calibrated", Calibrated("calibrated", 1999), 1999},
+               {"plain", Described("plain"), 0},
+               {"unreadable", Described("unreadable").Set(kCMTagCalibrationDate, badDate), 0}};
+  for (const auto& c : cases) Save(folder_ / c.name, c.profile);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Ref<CMProfile> profile = OpenProfileAtPath((folder_ / c.name).native());
+    Identifier identifier(profile.get());
+    const CMDateTime date = identifier.get()->calibrationDate;
+    EXPECT_EQ(date.year, c.year);
+    EXPECT_EQ(date.month | date.day | date.hour | date.minute | date.second, 0);
+
+    CMProfileRef found = nullptr;
+    uint32_t count = 1;
+    const CMProfileRef list[] = {profile.get()};
+    ASSERT_EQ(CMProfileIdentifierListSearch(identifier.get(), list, 1, &count, &found), kCMSuccess);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(found, profile.get());
+    CMDisposeProfileSearch(search_);
+    ASSERT_EQ(CMProfileIdentifierFolderSearch(identifier.get(), &count_, &search_), kCMSuccess);
+    EXPECT_EQ(Found(), c.name);
+  }
+}
+
 TEST_F(Search, AnIdentifierMatchesByWhatItHolds) {
-  const auto calibrated = [](std::string_view description, uint16_t year) {
-    const Bytes date = BigEndianWriter().TagType(kCMTypeDateTime).U16(year).Zeros(10).Finish();
-    return Described(description).Set(kCMTagCalibrationDate, date);
-  };
+  const auto calibrated = Calibrated;
   icc::ProfileBuilder later = calibrated("same", 2001);
   ++later.Header().date.second;
   const icc::ProfileBuilder builders[] = {calibrated("same", 2001), calibrated("same", 2002),
