@@ -16,6 +16,10 @@ enum {
   kLocationPointer = 3, /**< Not bounded: the block must hold the whole profile. */
   kLocationProcedure = 4,
   kLocationPath = 5,
+  /** The caller's bytes, which the library only ever reads, so that they may be read-only memory.
+   *  A profile opened from them is saved by copying it to another location: CMUpdateProfile of a
+   *  changed one, like every other write to a buffer (CMCopyProfile, NCMUnflattenProfile), fails
+   *  with kCMBadLocation and leaves the bytes as they were. */
   kLocationBuffer = 6
 };
 
@@ -34,7 +38,7 @@ typedef struct CMProcedureLocation {
 } CMProcedureLocation;
 
 typedef struct CMBufferLocation {
-  void* bytes;
+  void* bytes; /**< Only read. */
   uint32_t size;
 } CMBufferLocation;
 

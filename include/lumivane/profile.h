@@ -47,8 +47,8 @@ LUMIVANE_API CMStatus CMCopyProfile(CMProfileRef* target, const CMProfileLocatio
  *  disposed if it came from PXBlockNew; any other is left alone, and is taken to be just as large
  *  as the first profile read from it or written to it.
  *  @return 0; kCMFileExists when a file cannot be made and kCMCannotOpenFile when it cannot be
- *  rewritten; kCMEndOfData when the store takes no more; kCMOutOfMemory for a buffer that is too
- *  small; a positive errno value when a file cannot be given its size. */
+ *  rewritten; kCMEndOfData when the store takes no more; kCMBadLocation for a buffer, which is
+ *  never written; a positive errno value when a file cannot be given its size. */
 LUMIVANE_API CMStatus CMUpdateProfile(CMProfileRef profile);
 
 /** Parts the profile from its location for good, so that updates write nowhere. */

@@ -1,4 +1,5 @@
 // Putting a profile, or a stream that holds one, into a store.
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -18,6 +19,22 @@ struct WritePosition {
   ProfileAccessor& store;
   uint64_t offset = 0;
 };
+
+struct FillPosition {
+  std::span<uint8_t> bytes;
+  size_t offset = 0;
+};
+
+CMCallbackStatus WriteToBytes(FlattenCommand command, int32_t* size, void* data, void* refCon) {
+  if (command != kFlattenWrite) return kCMSuccess;
+  auto& position = *static_cast<FillPosition*>(refCon);
+  return static_cast<CMCallbackStatus>(Guarded([&] {
+    const ByteView block = ViewBytes(data, *size);
+    Require(block.size() <= position.bytes.size() - position.offset, kCMEndOfData);
+    std::ranges::copy(block, position.bytes.begin() + position.offset);
+    position.offset += block.size();
+  }));
+}
 
 CMCallbackStatus WriteToStore(FlattenCommand command, int32_t* size, void* data, void* refCon) {
   if (command != kFlattenWrite) return kCMSuccess;
@@ -101,7 +118,10 @@ CMStatus CMCopyProfile(CMProfileRef* target, const CMProfileLocation* location,
 PXDataRef CMProfileCopyICCData(const PXAllocator* allocator, CMProfileRef profile) {
   return GuardedValue([&] {
     Ref<PXData> data = MakeObject<PXData>(UpdateProfileSize(ValidProfile(profile)), allocator);
-    CopyToLocation(*profile, MakeBufferLocation(data->BytesToFill()));
+    // Streamed into the data itself: no location may write into a buffer.
+    FillPosition position{data->BytesToFill()};
+    FlattenProfile(*profile, WriteToBytes, &position, FlattenForm::kFile);
+    Require(position.offset == position.bytes.size(), kCMEndOfData);
     return data.Detach();
   });
 }

@@ -22,12 +22,13 @@ class MemoryAccessor : public ProfileAccessor {
 
   uint8_t* Lend() override { return Address(); }
 
+  void Open(OpenMode, uint32_t) override { Require(IOExists(), kCMBadLocation); }
+
  private:
   virtual uint8_t* Address() const = 0;
   // Nothing for memory that did not come from this library.
   virtual std::optional<uint32_t> Capacity() const = 0;
 
-  void Open(OpenMode, uint32_t) final { Require(IOExists(), kCMBadLocation); }
   uint32_t Size() const final { return Capacity().value_or(0); }
   uint32_t Extent() const final { return Capacity().value_or(kLargestStore); }
 
@@ -187,7 +188,13 @@ class BufferAccessor final : public MemoryAccessor {
     return Buffer().size != 0 ? static_cast<uint8_t*>(Buffer().bytes) : nullptr;
   }
   std::optional<uint32_t> Capacity() const override { return StoreSize(Buffer().size); }
-  void Resize(uint32_t size) override { Require(size <= Buffer().size, kCMOutOfMemory); }
+
+  // The caller's bytes are only ever read, so that they may be a read-only mapping: a profile
+  // opened from them is saved elsewhere, by copying it.
+  void Open(OpenMode mode, uint32_t size) override {
+    Require(mode == OpenMode::kRead, kCMBadLocation);
+    MemoryAccessor::Open(mode, size);
+  }
 };
 
 }  // namespace

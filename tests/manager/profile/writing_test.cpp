@@ -1,4 +1,7 @@
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -55,6 +58,56 @@ size_t ItemsIn(const fs::path& folder) {
   return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
 }
 
+// Bytes that nobody can write: a write into them kills the process.
+class ReadOnlyBytes {
+ public:
+  explicit ReadOnlyBytes(const Bytes& bytes) : size_(bytes.size()) {
+    const fs::path path = NewFolder() / "mapped";
+    WriteFile(path, bytes);
+    const int file = open(path.c_str(), O_RDONLY);
+    address_ = mmap(nullptr, size_, PROT_READ, MAP_SHARED, file, 0);
+    close(file);
+    EXPECT_NE(address_, MAP_FAILED);
+  }
+  ReadOnlyBytes(const ReadOnlyBytes&) = delete;
+  ReadOnlyBytes& operator=(const ReadOnlyBytes&) = delete;
+  ~ReadOnlyBytes() { munmap(address_, size_); }
+
+  ByteView View() const { return {static_cast<const uint8_t*>(address_), size_}; }
+  CMProfileLocation Location() const { return BufferLocation(View()); }
+
+ private:
+  size_t size_;
+  void* address_;
+};
+
+TEST(Saving, NothingIsEverWrittenIntoABufferAndACopyElsewhereStillWorks) {
+  const Bytes original = MatrixProfile().Build();
+  const ReadOnlyBytes mapped(original);
+  const CMProfileLocation buffer = mapped.Location();
+
+  const Ref<CMProfile> opened = OpenAt(buffer);
+  PutTag(opened, kFirst, Pattern(40));
+  EXPECT_EQ(CMUpdateProfile(opened.get()), kCMBadLocation);
+  EXPECT_TRUE(IsModified(opened));
+
+  Ref<CMProfile> made;
+  ASSERT_EQ(CMNewProfile(made.Out(), &buffer), kCMSuccess);
+  EXPECT_EQ(CMUpdateProfile(made.get()), kCMBadLocation);
+  Ref<CMProfile> copy;
+  EXPECT_EQ(CMCopyProfile(copy.Out(), &buffer, opened.get()), kCMBadLocation);
+  EXPECT_EQ(CMCopyProfile(nullptr, &buffer, opened.get()), kCMBadLocation);
+  CMProfileLocation target = buffer;
+  CallerStore source{.bytes = original};
+  EXPECT_EQ(NCMUnflattenProfile(&target, CallerStore::Flatten, &source, nullptr), kCMBadLocation);
+  EXPECT_EQ(Bytes(mapped.View().begin(), mapped.View().end()), original);
+
+  const CMProfileLocation file = PathLocation(NewFolder() / "copy.icc");
+  ASSERT_EQ(CMCopyProfile(nullptr, &file, opened.get()), kCMSuccess);
+  EXPECT_EQ(TagOf(OpenAt(file), kFirst), Pattern(40));
+  EXPECT_EQ(TagOf(FromBytes(FileForm(opened)), kFirst), Pattern(40));
+}
+
 TEST(Saving, EditsSurviveInEveryKindOfLocationAsTheyGrowAndShrink) {
   const fs::path folder = NewFolder();
   CMProfileLocation bySpec = {kLocationFileSpec, {}};
@@ -63,10 +116,15 @@ TEST(Saving, EditsSurviveInEveryKindOfLocationAsTheyGrowAndShrink) {
   const Bytes buffer(2 * kMiB);
   const Ref<CMProfile> original = FromBytes(MatrixProfileV4().Build());
 
+  // A buffer is only read.
+  Ref<CMProfile> inBuffer;
+  const CMProfileLocation bufferLocation = BufferLocation(buffer);
+  EXPECT_EQ(CMCopyProfile(inBuffer.Out(), &bufferLocation, original.get()), kCMBadLocation);
+  EXPECT_EQ(buffer, Bytes(2 * kMiB));
+
   for (CMProfileLocation location : {PathLocation(folder / "path.icc"),
                                      bySpec,
                                      store.Location(),
-                                     BufferLocation(buffer),
                                      {kLocationHandle, {.handle = PXHandleNew(0)}},
                                      {kLocationPointer, {.pointer = PXBlockNew(1)}}}) {
     SCOPED_TRACE(location.kind);
@@ -194,7 +252,7 @@ TEST(Saving, ACopyThatCannotBeFoundAgainDoesNotMoveItsBlock) {
   const Bytes buffer(300);
   const CMProfileLocation small = BufferLocation(buffer);
   const CMProfileLocation block = {kLocationPointer, {.pointer = PXBlockNew(300)}};
-  EXPECT_EQ(CMCopyProfile(nullptr, &small, profile.get()), -108);
+  EXPECT_EQ(CMCopyProfile(nullptr, &small, profile.get()), kCMBadLocation);
   EXPECT_EQ(CMCopyProfile(nullptr, &block, profile.get()), -108);
   PXBlockDispose(block.body.pointer);
 }
