@@ -8,7 +8,9 @@
  *  Unless a call says otherwise, device ID 0 stands for the default device of the class. Besides
  *  the statuses it lists, a call may answer kCMBadParameter for NULL or a class of 0,
  *  kCMDeviceNotRegistered, the failure of CMGetDefaultDevice, and, if it changes anything,
- *  kCMPreferencesNotWritten for a scope that the user may not write or whose file is damaged.
+ *  kCMPreferencesNotWritten for a scope that the user may not write or whose file is damaged. A
+ *  change to a display that is stored and announced, but whose system profile cannot be copied
+ *  into shared memory (displays.h), answers kCMAccessRefused or a status of files.
  */
 #ifndef LUMIVANE_DEVICES_H
 #define LUMIVANE_DEVICES_H

@@ -106,11 +106,17 @@ LUMIVANE_API CMStatus CMGetGammaByAVID(uint32_t displayID, CMGammaRecord* gamma,
  *  @return 0, kCMTagNotFound, kCMMalformedProfile, or a status of CMSetGammaByAVID. */
 LUMIVANE_API CMStatus _CMLoadProfileLutsByAVID(uint32_t displayID);
 
-/** Names of POSIX shared-memory objects that hold a 32-bit 0 and then a whole profile, padded to a
- *  multiple of 4 bytes. Only their owner can write them. A copy is replaced, never changed, and the
- *  profile's 'acsp' signature is not valid before it is complete. The library renews the first
- *  whenever it announces a change to a display. In a private world they are files of the same names
- *  in `$LUMIVANE_ROOT/shm`. */
+/** Names of shared-memory objects that hold a 32-bit 0 and then a whole profile, padded to a
+ *  multiple of 4 bytes. A user's processes keep their copies in the user's own folder of
+ *  `/dev/shm`, `/dev/shm/lumivane-UID` with the user's numeric ID
+ * (`$LUMIVANE_ROOT/shm/lumivane-UID` in a private world), where nobody else can put a copy in their
+ * place. A reader opens `lumivane-UID/NAME` there without following links, maps it, and believes it
+ * only if that folder and the object are owned by UID and writable by nobody else, and the object
+ * is at least 151 bytes long and begins with 0. A copy is replaced, never changed, and the
+ * profile's 'acsp' signature is not valid before it is complete. The library renews the first
+ * whenever it announces a change to a display; a change that it cannot publish, because another
+ * user has taken the name of the folder say, answers kCMAccessRefused once it is stored and
+ * announced. */
 #define kCMSharedSystemProfile "_PXSYSPROFILE"
 #define kCMSharedGrayProfile "_PXGRAYPROFILE"
 #define kCMSharedRGBProfile "_PXRGBPROFILE"

@@ -28,7 +28,8 @@ typedef uint32_t PXObserverID;
 /** Has `handler` told of every notice called `name`, or of all if that is NULL, that is posted from
  *  now on. `observer` may be NULL if it is never to be removed.
  *  @return 0, kCMBadParameter, kCMOutOfMemory, or a status of files when the process cannot be made
- *  reachable. */
+ *  reachable: kCMAccessRefused when another user has taken the name of the user's folder for
+ *  listeners, `/dev/shm/lumivane-UID`. */
 LUMIVANE_API CMStatus PXObserveNotices(PXNoticeCentre centre, const char* name,
                                        PXNoticeHandler handler, void* refCon,
                                        PXObserverID* observer);

@@ -24,7 +24,7 @@ void PostDistributedNotification(const char* name, const Ref<PXDictionary>& payl
 
 }  // namespace
 
-void PostDeviceNotification(DeviceAddress device, const char* name) {
+CMStatus PostDeviceNotification(DeviceAddress device, const char* name) {
   const auto payload = MakeObject<PXDictionary>();
   payload->Put(kCMNotifierPIDKey, MakeInteger(getpid()));
   if (device.deviceClass != 0) {
@@ -34,12 +34,13 @@ void PostDeviceNotification(DeviceAddress device, const char* name) {
 
   // Whoever hears of the change must find the new copy, but hears of it even without one.
   const bool isDisplay = device.deviceClass == kCMDeviceDisplay;
-  if (isDisplay) UpdateSharedProfile(kSharedSystem);
+  const CMStatus published = isDisplay ? RenewSharedProfile(kSharedSystem) : kCMSuccess;
 
   AddObserver();
   PostDistributedNotification(kCMPreferencesSyncNeededNotification, nullptr);
   PostDistributedNotification(name, payload);
   if (isDisplay) PostDistributedNotification(kCMDisplayDeviceProfilesNotification, payload);
+  return published;
 }
 
 // Every read looks at the files anyway, so this observer is not worth a thread of its own.

@@ -5,7 +5,9 @@
 
 namespace lumivane {
 
-void PostDeviceNotification(DeviceAddress device, const char* name);
+// Answers kCMSuccess, or for a display the status of renewing the system profile's shared copy
+// (UpdateSharedProfile), which a change reports once it has been stored and announced all the same.
+[[nodiscard]] CMStatus PostDeviceNotification(DeviceAddress device, const char* name);
 
 // Has the process drop what it remembers of the database when a change is announced. Only the first
 // call does anything.

@@ -31,6 +31,21 @@ const char* StateNotification(uint32_t before, uint32_t after, bool always) {
   return before != after ? kCMDeviceStateNotification : nullptr;
 }
 
+// Answers the status of announcing it.
+CMStatus StoreDefaultDevice(DeviceAddress address) {
+  const Device device = CheckDeviceAndClass(address);
+  if (StoredDefaultDevice(address.deviceClass) == address.id) return kCMSuccess;
+  const auto store = [&](Domain domain) {
+    SetValueForKey(DefaultDeviceKey(address.deviceClass), MakeStoredNumber(address.id), domain);
+  };
+  // The last domain decides for this user, who may well not write all the others.
+  for (Domain domain = device.home; domain < kLastDomain; ++domain) {
+    Attempt([&] { store(domain); });
+  }
+  store(kLastDomain);
+  return PostDeviceNotification(device.address, kCMDefaultDeviceNotification);
+}
+
 }  // namespace
 
 CMStatus CMRegisterColorDevice(CMFourCC deviceClass, uint32_t deviceID, PXDictionaryRef names,
@@ -46,7 +61,7 @@ CMStatus CMRegisterColorDevice(CMFourCC deviceClass, uint32_t deviceID, PXDictio
       Require(entry.Find(kDeviceNameKey) == nullptr, kCMDeviceAlreadyRegistered);
       entry.Put(kDeviceNameKey, Ref<PXDictionary>::Share(names));
     });
-    PostDeviceNotification(device, kCMDeviceRegisteredNotification);
+    Check(PostDeviceNotification(device, kCMDeviceRegisteredNotification));
   });
 }
 
@@ -58,7 +73,7 @@ CMStatus CMUnregisterColorDevice(CMFourCC deviceClass, uint32_t deviceID) {
       entry.Put(kFactoryProfilesKey, nullptr);
     });
     ForgetAsDefault(device);
-    PostDeviceNotification(device.address, kCMDeviceUnregisteredNotification);
+    Check(PostDeviceNotification(device.address, kCMDeviceUnregisteredNotification));
   });
 }
 
@@ -94,7 +109,7 @@ CMStatus CMSetDeviceState(CMFourCC deviceClass, uint32_t deviceID, uint32_t stat
       });
     }
     if (const char* name = StateNotification(before, after, state != after)) {
-      PostDeviceNotification(device.address, name);
+      Check(PostDeviceNotification(device.address, name));
     }
   });
 }
@@ -105,8 +120,10 @@ CMStatus CMGetDefaultDevice(CMFourCC deviceClass, uint32_t* deviceID) {
     Require(deviceClass != 0 && deviceID != nullptr, kCMBadParameter);
     const auto [id, isStored] = FindDefaultDevice(deviceClass);
     if (!isStored) {
-      // A user who cannot store the choice still gets it, and the same one next time.
-      const CMStatus stored = CMSetDefaultDevice(deviceClass, id);
+      // A user who cannot store the choice, or renew a display's shared copy, still gets it, and
+      // the same one next time.
+      const DeviceAddress device{deviceClass, id};
+      const CMStatus stored = Guarded([&] { (void)StoreDefaultDevice(device); });
       if (stored != kCMPreferencesNotWritten) Check(stored);
     }
     *deviceID = id;
@@ -114,17 +131,5 @@ CMStatus CMGetDefaultDevice(CMFourCC deviceClass, uint32_t* deviceID) {
 }
 
 CMStatus CMSetDefaultDevice(CMFourCC deviceClass, uint32_t deviceID) {
-  return Guarded([&] {
-    const Device device = CheckDeviceAndClass({deviceClass, deviceID});
-    if (StoredDefaultDevice(deviceClass) == deviceID) return;
-    const auto store = [&](Domain domain) {
-      SetValueForKey(DefaultDeviceKey(deviceClass), MakeStoredNumber(deviceID), domain);
-    };
-    // The last domain decides for this user, who may well not write all the others.
-    for (Domain domain = device.home; domain < kLastDomain; ++domain) {
-      Attempt([&] { store(domain); });
-    }
-    store(kLastDomain);
-    PostDeviceNotification(device.address, kCMDefaultDeviceNotification);
-  });
+  return Guarded([&] { Check(StoreDefaultDevice({deviceClass, deviceID})); });
 }

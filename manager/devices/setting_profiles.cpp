@@ -74,7 +74,7 @@ void RemoveCustomProfiles(const Device& device) {
 void ProfilesHaveChanged(DeviceAddress device) {
   // Most profiles have no curves to load, which is no failure of the change.
   if (device.deviceClass == kCMDeviceDisplay) _CMLoadProfileLutsByAVID(device.id);
-  PostDeviceNotification(device, kCMDeviceProfilesNotification);
+  Check(PostDeviceNotification(device, kCMDeviceProfilesNotification));
 }
 
 }  // namespace
@@ -139,6 +139,6 @@ CMStatus CMSetDeviceDefaultProfileID(CMFourCC deviceClass, uint32_t deviceID, ui
     device.CheckFactoryProfile(profileID);
     SetValueForDevice(device.address, kDefaultProfileKey, MakeStoredNumber(profileID),
                       BumpDomain(device.home));
-    PostDeviceNotification(device.address, kCMDefaultDeviceProfileNotification);
+    Check(PostDeviceNotification(device.address, kCMDefaultDeviceProfileNotification));
   });
 }

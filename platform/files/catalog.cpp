@@ -92,6 +92,18 @@ std::vector<std::string> ListFolder(const std::string& path) {
   return names;
 }
 
+void VisitFolder(const std::string& path, size_t limit,
+                 const std::function<bool(std::string_view name)>& visit) {
+  const std::unique_ptr<DIR, FolderCloser> folder(opendir(path.c_str()));
+  if (!folder) return;
+  for (size_t seen = 0; seen < limit; ++seen) {
+    const dirent* item = readdir(folder.get());
+    if (item == nullptr) return;
+    const std::string_view name = item->d_name;
+    if (name != "." && name != ".." && !visit(name)) return;
+  }
+}
+
 std::string ResourceForkPath(const std::string& path) {
   return JoinPath(FolderOfPath(path), ".").append(NameOfPath(path)).append(".lv-resources");
 }

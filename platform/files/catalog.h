@@ -1,6 +1,7 @@
 // What is known about files and folders, and changes to their names.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,12 @@ bool IsFolder(const std::string& path);
 
 // The names of a folder's items, hidden ones included, in the order of their bytes.
 std::vector<std::string> ListFolder(const std::string& path);
+
+// Shows `visit` the names of a folder's items, hidden ones included, in no particular order, until
+// it answers false or has seen `limit` of them; so a folder that others fill costs no more than
+// that. A folder that cannot be read shows nothing.
+void VisitFolder(const std::string& path, size_t limit,
+                 const std::function<bool(std::string_view name)>& visit);
 
 // The hidden side file that holds the resource fork of `path`. It goes where the file goes.
 std::string ResourceForkPath(const std::string& path);

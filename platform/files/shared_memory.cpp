@@ -10,7 +10,7 @@ namespace {
 
 // Not shm_open, in which a planted pipe could block us.
 std::string SharedMemoryPath(const std::string& name) {
-  return JoinPath(SharedMemoryFolder(), name);
+  return JoinPath(OwnFolderIn(SharedMemoryFolder()), name);
 }
 
 }  // namespace

@@ -32,9 +32,12 @@ bool IsPrivileged() {
   return getauxval(AT_SECURE) != 0 || getuid() != geteuid() || getgid() != getegid();
 }
 
+bool IsWritableOnlyBy(const struct stat& status, uid_t user) {
+  return status.st_uid == user && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 bool IsTrustedStatus(const struct stat& status) {
-  return (status.st_uid == 0 || status.st_uid == geteuid()) &&
-         (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+  return IsWritableOnlyBy(status, 0) || IsWritableOnlyBy(status, geteuid());
 }
 
 std::optional<std::string> TrustedPath(const std::string& item, const std::string& top) {

@@ -14,7 +14,10 @@ namespace lumivane {
 // differ, or the loader started it in secure mode (set-user-ID, set-group-ID, capabilities).
 bool IsPrivileged();
 
-// Owned by root or by the process's effective user, and writable by no group and no other user.
+// Owned by `user`, and writable by no group and no other user.
+bool IsWritableOnlyBy(const struct stat& status, uid_t user);
+
+// Writable only by root or only by the process's effective user.
 bool IsTrustedStatus(const struct stat& status);
 
 // The real path of `item`, free of symbolic links, if it exists and nobody but root and the

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 
 #include "platform/base/immortal.h"
@@ -25,6 +26,7 @@ constexpr char kSharedLasting[] = "/var/tmp";
 // Where shm_open looks.
 constexpr char kSharedMemory[] = "/dev/shm";
 constexpr char kCachesVariable[] = "XDG_CACHE_HOME";
+constexpr char kUserFolderPrefix[] = "lumivane-";
 // The home of a user who has none, by the distribution's convention.
 constexpr char kNoHome[] = "/nonexistent";
 constexpr mode_t kPrivateFolderMode = 0700;
@@ -214,6 +216,29 @@ std::string SharedMemoryFolder() {
   return folder;
 }
 
+std::string UserFolderName(uid_t user) { return kUserFolderPrefix + std::to_string(user); }
+
+std::optional<uid_t> UserOfFolderName(std::string_view name) {
+  if (!name.starts_with(kUserFolderPrefix)) return std::nullopt;
+  const std::string_view digits = name.substr(std::size(kUserFolderPrefix) - 1);
+  uid_t user = 0;
+  const auto [end, error] = std::from_chars(digits.begin(), digits.end(), user);
+  // One name for each user: no sign, no leading zeros.
+  const bool canonical = !digits.empty() && (digits == "0" || digits.front() != '0');
+  if (error != std::errc() || end != digits.end() || !canonical) return std::nullopt;
+  return user;
+}
+
+std::string OwnFolderIn(const std::string& shared) {
+  std::string folder = JoinPath(shared, UserFolderName(geteuid()));
+  Attempt([&] { MakeFolderWithMode(folder, kPublicFolderMode); });
+  struct stat status {};
+  const bool own = lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+                   IsWritableOnlyBy(status, geteuid());
+  Require(own, kCMAccessRefused);
+  return folder;
+}
+
 std::string TemporaryItemsFolder() {
   std::optional<std::string> folder = FindTemporaryItemsFolder();
   if (!folder) Fail(kCMAccessRefused);
@@ -241,7 +266,7 @@ void MakePublicFolders(const std::string& path) { MakeFolderWithMode(path, kPubl
 bool IsPrivateFolder(const std::string& path) {
   struct stat status {};
   return lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
-         status.st_uid == geteuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+         IsWritableOnlyBy(status, geteuid());
 }
 
 bool MakePrivateFolder(const std::string& path) {

@@ -47,6 +47,16 @@ std::string SharedTemporaryFolder();
 std::string SharedLastingFolder();
 // /dev/shm, which they share too. Unlike /tmp, it is the same for confined services.
 std::string SharedMemoryFolder();
+// Each user's folder in a folder that all users share, such as that one: "lumivane-UID". What the
+// user's processes offer to all the others lies there, so it is to be believed only while the
+// folder is a real one that nobody else can write (IsWritableOnlyBy of trust.h, for the UID).
+std::string UserFolderName(uid_t user);
+// The user that such a name stands for.
+std::optional<uid_t> UserOfFolderName(std::string_view name);
+// The process's user's folder in `shared`, made if need be, which every user can read. Throws
+// kCMAccessRefused when someone else has taken its name.
+std::string OwnFolderIn(const std::string& shared);
+
 // A folder for the user alone, whose files may have names that others can guess. It exists.
 std::string TemporaryItemsFolder();
 // That one if it is on the file system of the existing `folder`, else `folder` itself.

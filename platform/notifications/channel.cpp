@@ -11,6 +11,8 @@
 
 #include "platform/base/status.h"
 #include "platform/files/catalog.h"
+#include "platform/files/trust.h"
+#include "platform/folders/folders.h"
 
 namespace lumivane {
 namespace {
@@ -19,6 +21,13 @@ constexpr char kSocketPrefix[] = "lumivane-listener-";
 constexpr mode_t kSocketMode = 0666;
 constexpr size_t kMostSilentSenders = 32;
 constexpr auto kPauseWithoutDescriptors = std::chrono::milliseconds(50);
+// Far more processes than a user runs at once; sockets that a user leaves beyond these cost the
+// others nothing.
+constexpr size_t kMostItemsPerUser = 256;
+// However full the shared folder, a post gives up on the listeners it has not reached by then.
+constexpr auto kLongestPost = std::chrono::milliseconds(250);
+
+using Clock = std::chrono::steady_clock;
 
 // Others can swap what the shared folder holds, so an item is looked at once and then reached
 // through its descriptor. That also keeps addresses within the hundred bytes that a socket allows.
@@ -30,9 +39,18 @@ File OpenFolder(const std::string& path) {
   return File(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
+// Not open unless `name` is the real folder of `user` in `shared`, which only they can fill.
+File OpenUsersFolder(const File& shared, std::string_view name, uid_t user) {
+  File folder(openat(shared.Descriptor(), std::string(name).c_str(),
+                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!folder.IsOpen() || !IsWritableOnlyBy(folder.Status(), user)) return {};
+  return folder;
+}
+
 // Not open unless `name` is a socket, and not merely a link to one.
-File FindSocket(const File& folder, const std::string& name) {
-  File item(openat(folder.Descriptor(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+File FindSocket(const File& folder, std::string_view name) {
+  File item(
+      openat(folder.Descriptor(), std::string(name).c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   if (!item.IsOpen()) return item;
   const struct stat status = item.Status();
   return S_ISSOCK(status.st_mode) && status.st_nlink == 1 ? std::move(item) : File();
@@ -53,30 +71,47 @@ std::string UniqueName() {
   return kSocketPrefix + std::to_string(getpid()) + "-" + std::to_string(now.count());
 }
 
+// A socket that refuses is that of a process that has ended. Only its user's processes remove it:
+// nobody else can, and the administrator's are no exception.
+void SendToListenersIn(const File& folder, bool isOwn, ByteView message, Clock::time_point end) {
+  VisitFolder(PathOf(folder), kMostItemsPerUser, [&](std::string_view name) {
+    const File listener = name.starts_with(kSocketPrefix) ? FindSocket(folder, name) : File();
+    if (listener.IsOpen()) {
+      const File socket = NewSocket();
+      if (AtAddress(connect, socket, PathOf(listener)) == 0) {
+        send(socket.Descriptor(), message.data(), message.size(), MSG_NOSIGNAL);
+      } else if (errno == ECONNREFUSED && isOwn && listener.IsOwn()) {
+        unlinkat(folder.Descriptor(), std::string(name).c_str(), 0);
+      }
+    }
+    return Clock::now() < end;
+  });
+}
+
 }  // namespace
 
 void Broadcast(const std::string& folderPath, ByteView message) {
-  const File folder = OpenFolder(folderPath);
-  if (!folder.IsOpen()) return;
-  for (const std::string& name : ListFolder(PathOf(folder))) {
-    const File listener = name.starts_with(kSocketPrefix) ? FindSocket(folder, name) : File();
-    if (!listener.IsOpen()) continue;
-    const File socket = NewSocket();
-    if (AtAddress(connect, socket, PathOf(listener)) == 0) {
-      send(socket.Descriptor(), message.data(), message.size(), MSG_NOSIGNAL);
-    } else if (errno == ECONNREFUSED) {
-      unlinkat(folder.Descriptor(), name.c_str(), 0);
+  const Clock::time_point end = Clock::now() + kLongestPost;
+  const File shared = OpenFolder(folderPath);
+  if (!shared.IsOpen()) return;
+  VisitFolder(PathOf(shared), SIZE_MAX, [&](std::string_view name) {
+    if (const std::optional<uid_t> user = UserOfFolderName(name)) {
+      const File folder = OpenUsersFolder(shared, name, *user);
+      if (folder.IsOpen()) SendToListenersIn(folder, *user == geteuid(), message, end);
     }
-  }
+    return Clock::now() < end;
+  });
 }
 
 Listener::Listener(const std::string& folderPath) : socket_(NewSocket()) {
   CheckSystemCall(socket_.Descriptor());
-  // Sending is what clears away the sockets of processes that have ended.
-  Broadcast(folderPath, {});
-
-  const File folder = OpenFolder(folderPath);
-  CheckSystemCall(folder.Descriptor());
+  const File shared = OpenFolder(folderPath);
+  CheckSystemCall(shared.Descriptor());
+  OwnFolderIn(folderPath);
+  const File folder = OpenUsersFolder(shared, UserFolderName(geteuid()), geteuid());
+  Require(folder.IsOpen(), kCMAccessRefused);
+  // Sending is what clears away the sockets of the user's processes that have ended.
+  SendToListenersIn(folder, true, {}, Clock::now() + kLongestPost);
 
   // Until it listens, the socket would be taken for a dead one, so it has a hidden name.
   const std::string name = UniqueName();

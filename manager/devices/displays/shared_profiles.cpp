@@ -1,6 +1,7 @@
 #include "manager/devices/displays/shared_profiles.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "lumivane/defaults.h"
 #include "lumivane/displays.h"
@@ -51,18 +52,13 @@ Bytes ContentsFor(CMProfileRef profile) {
 bool IsCurrent(const char* name, ByteView contents) {
   const File object = OpenSharedMemory(name, O_RDONLY);
   if (!object.IsOpen() || object.Size() != contents.size()) return false;
-  if ((object.Status().st_mode & (S_IWGRP | S_IWOTH)) != 0) return false;
+  if (!object.IsOwn() || (object.Status().st_mode & (S_IWGRP | S_IWOTH)) != 0) return false;
   Bytes stored(contents.size());
   return object.ReadAt(0, stored) == stored.size() && std::ranges::equal(stored, contents);
 }
 
-// Readers of the old object keep it whole; readers of the new one find no profile in it too early.
-void Publish(const char* name, Bytes contents) {
-  RemoveSharedMemory(name);
-  const File object = OpenSharedMemory(name, O_RDWR | O_CREAT | O_EXCL, kPublicFileMode);
-  if (!object.IsOpen()) return;
+void Fill(const File& object, Bytes contents) {
   fchmod(object.Descriptor(), kPublicFileMode);  // Whatever the umask.
-
   const auto signature = Load<uint16_t>(&contents[kSignatureOffset]);
   Store<uint16_t>(&contents[kSignatureOffset], signature ^ kSignatureMask);
   object.Resize(contents.size());
@@ -70,20 +66,45 @@ void Publish(const char* name, Bytes contents) {
   object.WriteAt(kSignatureOffset, ViewBytes(&signature, sizeof signature));
 }
 
+// Readers of the old object keep it whole; readers of the new one find no profile in it too early.
+// Only another writer of the user's, who has come first, stops it without a failure.
+void Publish(const char* name, Bytes contents) {
+  RemoveSharedMemory(name);
+  const File object = OpenSharedMemory(name, O_RDWR | O_CREAT | O_EXCL, kPublicFileMode);
+  if (!object.IsOpen()) {
+    Require(errno == EEXIST, StatusFromErrno(errno));
+    return;
+  }
+  const CMStatus status = Guarded([&] { Fill(object, std::move(contents)); });
+  if (status != kCMSuccess) RemoveSharedMemory(name);
+  Check(status);
+}
+
+struct Outcome {
+  CMStatus opening;
+  CMStatus publishing;
+};
+
+Outcome Update(CMFourCC kind) {
+  const auto* copy = std::ranges::find(kSharedCopies, kind, &SharedCopy::kind);
+  if (copy == std::end(kSharedCopies)) return {kCMSuccess, kCMSuccess};
+  Ref<CMProfile> profile;
+  const CMStatus opening =
+      _CMGetProfileOfSuite(copy->suite, SelectorOf(*copy), false, profile.Out());
+  if (opening != kCMSuccess) return {opening, kCMSuccess};
+  return {kCMSuccess, Guarded([&] {
+            Bytes contents = ContentsFor(profile.get());
+            if (!IsCurrent(copy->name, contents)) Publish(copy->name, std::move(contents));
+          })};
+}
+
 }  // namespace
 
 CMStatus UpdateSharedProfile(CMFourCC kind) {
-  const auto* copy = std::ranges::find(kSharedCopies, kind, &SharedCopy::kind);
-  if (copy == std::end(kSharedCopies)) return kCMSuccess;
-  Ref<CMProfile> profile;
-  const CMStatus status =
-      _CMGetProfileOfSuite(copy->suite, SelectorOf(*copy), false, profile.Out());
-  if (status != kCMSuccess) return status;
-  Guarded([&] {
-    Bytes contents = ContentsFor(profile.get());
-    if (!IsCurrent(copy->name, contents)) Publish(copy->name, std::move(contents));
-  });
-  return kCMSuccess;
+  const auto [opening, publishing] = Update(kind);
+  return opening != kCMSuccess ? opening : publishing;
 }
+
+CMStatus RenewSharedProfile(CMFourCC kind) { return Update(kind).publishing; }
 
 }  // namespace lumivane

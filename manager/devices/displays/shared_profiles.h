@@ -13,8 +13,12 @@ inline constexpr CMFourCC kSharedRGB = kCMSpaceRGB;
 inline constexpr CMFourCC kSharedGenericGray = FourCC("GGGG");
 inline constexpr CMFourCC kSharedGenericRGB = FourCC("RRRR");
 
-// Replaces the copy unless it is current; any other kind is ignored. Only a failure to open the
-// profile is reported: the object may be another user's, or another writer may have come first.
+// Replaces the user's copy unless it is current; any other kind is ignored. Answers the status of
+// opening the profile or of making the copy: kCMAccessRefused when another user has taken the name
+// of the user's folder, or a status of files. Another writer who comes first is no failure.
 CMStatus UpdateSharedProfile(CMFourCC kind);
+
+// The same, but where there is no profile to copy the old copy stays without a failure.
+CMStatus RenewSharedProfile(CMFourCC kind);
 
 }  // namespace lumivane

@@ -5,6 +5,7 @@
 #include "manager/profile/profile.h"
 #include "platform/base/big_endian_writer.h"
 #include "platform/files/file.h"
+#include "platform/folders/folders.h"
 #include "tests/support/device_world.h"
 
 namespace lumivane::test {
@@ -111,15 +112,21 @@ TEST_F(Displays, TheIdentificationDataSurvivesANewTransfer) {
                           MakeData(Bytes{0, 255}).get()));
 }
 
+// What the shared copy of a profile file holds.
+Bytes CopyOf(const fs::path& file) {
+  return BigEndianWriter().U32(0).Array(ReadFile(file)).Align(4).Finish();
+}
+
+// Where the process's user has their shared copies.
+fs::path OwnCopies() { return fs::path(SharedMemoryFolder()) / UserFolderName(geteuid()); }
+
 TEST_F(Displays, TheSharedCopyIsReplacedExactlyWhenTheSystemProfileDiffers) {
-  const auto copyOf = [](const fs::path& file) {
-    return BigEndianWriter().U32(0).Array(ReadFile(file)).Align(4).Finish();
-  };
+  const auto copyOf = CopyOf;
   const fs::path first = Save("first.icc", WideProfile(2.2));
   const fs::path second = Save("second.icc", WideProfile(1.8));
   ASSERT_EQ(std::memcmp(ReadFile(first).data(), ReadFile(second).data(), sizeof(icHeader)), 0);
 
-  const fs::path shared = root_ / "shm/_PXSYSPROFILE";
+  const fs::path shared = OwnCopies() / kCMSharedSystemProfile;
   InChild([&] {
     umask(0077);
     Install(kCMDeviceDisplay, kDisplay, first);
@@ -135,7 +142,48 @@ TEST_F(Displays, TheSharedCopyIsReplacedExactlyWhenTheSystemProfileDiffers) {
   EXPECT_EQ(ReadFile(shared), copyOf(second));
 
   ASSERT_EQ(UpdateSharedProfile(kSharedGenericGray), kCMSuccess);
-  EXPECT_EQ(LoadBigEndian<CMFourCC>(&ReadFile(root_ / "shm/_PXGENGPROFILE").at(20)), kCMSpaceGray);
+  EXPECT_EQ(LoadBigEndian<CMFourCC>(&ReadFile(OwnCopies() / "_PXGENGPROFILE").at(20)),
+            kCMSpaceGray);
+}
+
+TEST_F(Displays, AStrangerCanNeitherStandInForTheUsersCopyNorHaveItsLossTakenForSuccess) {
+  const std::optional<Account> user = OrdinaryUser();
+  const std::optional<Account> stranger = Stranger();
+  if (!stranger) GTEST_SKIP() << kNeedsAccounts;
+  const fs::path profile = Save("display.icc", WideProfile(2.2));
+  OpenTo(*user);
+  const fs::path shared = SharedMemoryFolder();
+  const fs::path usersFolder = shared / UserFolderName(user->user);
+  const Bytes forged = CopyOf(Save("forged.icc", WideProfile(1.8)));
+
+  // The stranger comes first to the names of all users and to the name of the user's own folder.
+  InChildAs(*stranger, [&] {
+    WriteFile(shared / kCMSharedSystemProfile, forged);
+    WriteFile(usersFolder / kCMSharedSystemProfile, forged);
+  });
+  InChildAs(*user, [&] {
+    EXPECT_EQ(Register(kCMDeviceDisplay, kDisplay), kCMAccessRefused);
+    EXPECT_EQ(CMSetDeviceFactoryProfiles(kCMDeviceDisplay, kDisplay, 1,
+                                         ProfileList({{1, profile}}).get()),
+              kCMAccessRefused);
+    EXPECT_EQ(CurrentProfile(kCMDeviceDisplay, kDisplay), "display.icc");
+    EXPECT_EQ(Register(kCMDevicePrinter, 1), kCMSuccess);
+    const auto ignore = [](const char*, PXDictionaryRef, void*) {};
+    EXPECT_EQ(PXObserveNotices(kPXDistributedCentre, nullptr, ignore, nullptr, nullptr),
+              kCMAccessRefused);
+  });
+  EXPECT_EQ(ReadFile(usersFolder / kCMSharedSystemProfile), forged);
+
+  fs::remove_all(usersFolder);
+  InChildAs(*user, [&] { EXPECT_EQ(CMSetDeviceState(kCMDeviceDisplay, kDisplay, 2), kCMSuccess); });
+  EXPECT_EQ(ReadFile(usersFolder / kCMSharedSystemProfile), CopyOf(profile));
+  for (const fs::path& item : {usersFolder, usersFolder / kCMSharedSystemProfile}) {
+    struct stat status {};
+    ASSERT_EQ(lstat(item.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, user->user) << item;
+    EXPECT_EQ(status.st_mode & 07777, fs::is_directory(item) ? 0755 : 0644) << item;
+  }
+  EXPECT_EQ(ReadFile(shared / kCMSharedSystemProfile), forged);
 }
 
 }  // namespace

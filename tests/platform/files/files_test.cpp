@@ -241,6 +241,22 @@ TEST(Folders, FollowThePrivateRootOrElseTheEnvironment) {
   });
 }
 
+TEST(Folders, EachUserHasOneNameInASharedFolder) {
+  EXPECT_EQ(UserFolderName(1000), "lumivane-1000");
+  for (const auto& [name, user] : std::vector<std::pair<std::string, std::optional<uid_t>>>{
+           {"lumivane-0", 0},
+           {"lumivane-4294967295", 4294967295u},
+           {"lumivane-01000", std::nullopt},
+           {"lumivane-+1000", std::nullopt},
+           {"lumivane-1000 ", std::nullopt},
+           {"lumivane-4294967296", std::nullopt},
+           {"lumivane-", std::nullopt},
+           {"lumivane-names-1000", std::nullopt},
+           {"lumivane-listener-1", std::nullopt}}) {
+    EXPECT_EQ(UserOfFolderName(name), user) << name;
+  }
+}
+
 TEST(Bundles, OnlyFoldersWithASoundManifestAreFound) {
   const fs::path folder = fs::path(LibraryFolder(kPXLocalDomain)) / kCMMFolder;
   WriteFile(folder / "a/bundle.json", ViewBytes(R"({"name": "cut)"));

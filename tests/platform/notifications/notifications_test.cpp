@@ -7,6 +7,7 @@
 #include <future>
 #include <thread>
 
+#include "platform/files/file.h"
 #include "platform/folders/folders.h"
 #include "platform/notifications/centre.h"
 #include "platform/notifications/channel.h"
@@ -40,11 +41,14 @@ TEST_F(Notices, ABurstWaitsInOrderWhileTheListeningThreadIsBusy) {
   PXStopObserving(blocker);
 }
 
+// Where the process's user has their listeners.
+fs::path OwnFolder() { return fs::path(SharedMemoryFolder()) / UserFolderName(geteuid()); }
+
 TEST_F(Notices, RubbishAndSilentSendersDoNotHoldUpTheRest) {
   NoticeLog log(kPXDistributedCentre);
-  const File folder(open(SharedMemoryFolder().c_str(), O_RDONLY));
+  const File folder(open(OwnFolder().c_str(), O_RDONLY));
   const fs::path socketPath = fs::path("/proc/self/fd") / std::to_string(folder.Descriptor()) /
-                              fs::directory_iterator(SharedMemoryFolder())->path().filename();
+                              fs::directory_iterator(OwnFolder())->path().filename();
   sockaddr_un address{AF_UNIX, {}};
   socketPath.native().copy(address.sun_path, sizeof address.sun_path - 1);
   const File silent(socket(AF_UNIX, SOCK_SEQPACKET, 0));
@@ -61,15 +65,78 @@ TEST_F(Notices, RubbishAndSilentSendersDoNotHoldUpTheRest) {
 
 TEST_F(Notices, TheSocketOfAProcessThatHasEndedIsClearedAway) {
   InChild([] { const NoticeLog log(kPXDistributedCentre); });
-  ASSERT_FALSE(fs::is_empty(SharedMemoryFolder()));
+  ASSERT_FALSE(fs::is_empty(OwnFolder()));
   PostNotice(kPXDistributedCentre, "anyone", nullptr);
-  EXPECT_TRUE(fs::is_empty(SharedMemoryFolder()));
+  EXPECT_TRUE(fs::is_empty(OwnFolder()));
 
-  // The folder is not ours alone.
-  const std::string foreign = SharedMemoryFolder() + "/other-socket";
+  // The shared folder is not ours alone.
+  const std::string foreign = SharedMemoryFolder() + "/lumivane-listener-other";
   ASSERT_EQ(mknod(foreign.c_str(), S_IFSOCK | 0600, 0), 0);
   PostNotice(kPXDistributedCentre, "anyone", nullptr);
   EXPECT_TRUE(fs::exists(foreign));
+}
+
+// Sockets that are bound and then closed, as those of processes that have ended.
+void LeaveDeadSockets(const fs::path& folder, int count) {
+  fs::create_directories(folder);
+  for (int i = 0; i < count; ++i) {
+    const File dead(socket(AF_UNIX, SOCK_SEQPACKET, 0));
+    sockaddr_un address{AF_UNIX, {}};
+    (folder / ("lumivane-listener-dead-" + std::to_string(i)))
+        .native()
+        .copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(dead.Descriptor(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  }
+}
+
+size_t ItemsIn(const fs::path& folder) {
+  return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+}
+
+TEST_F(Notices, WhatAStrangerLeavesCostsLittleAndStaysWhileUsersHearEachOther) {
+  const std::optional<Account> user = OrdinaryUser();
+  const std::optional<Account> stranger = Stranger();
+  if (!stranger) GTEST_SKIP() << kNeedsAccounts;
+  OpenTo(*user);
+  const fs::path shared = SharedMemoryFolder();
+  const fs::path strangers = shared / UserFolderName(stranger->user);
+
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t listening = StartChildAs(*stranger, [&] {
+    NoticeLog log(kPXDistributedCentre);
+    EXPECT_EQ(write(ready[1], "", 1), 1);
+    EXPECT_THAT(log.Take(1), ElementsAre("from the user"));
+  });
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  InChildAs(*user, [] { PostNotice(kPXDistributedCentre, "from the user", nullptr); });
+  EXPECT_TRUE(ChildSucceeds(listening));
+
+  // What the stranger leaves in their own folder costs them their notices, and nobody else more
+  // than a few hundred tries.
+  constexpr int kDead = 20000;
+  InChildAs(*stranger, [&] {
+    LeaveDeadSockets(shared, kDead);
+    LeaveDeadSockets(OwnFolderIn(shared), kDead);
+  });
+  InChildAs(*user, [] { const NoticeLog ended(kPXDistributedCentre); });
+
+  InChildAs(*user, [&] {
+    NoticeLog log(kPXDistributedCentre);
+    constexpr int kPosts = 10;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kPosts; ++i) PostNotice(kPXDistributedCentre, "from the user", nullptr);
+    const auto spent = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(spent, std::chrono::seconds(1)) << "for " << kPosts << " posts";
+    EXPECT_EQ(log.Take(kPosts).size(), kPosts);
+    // Of the user's sockets only that of the listener that is alive is left.
+    EXPECT_EQ(ItemsIn(shared / UserFolderName(geteuid())), 1);
+  });
+
+  PostNotice(kPXDistributedCentre, "from the administrator", nullptr);
+  EXPECT_EQ(ItemsIn(strangers), kDead + 1);
+  EXPECT_GE(ItemsIn(shared), kDead);
 }
 
 TEST_F(Notices, StoppingWaitsForAHandlerOnAnotherThreadButNotForItself) {
