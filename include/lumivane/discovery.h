@@ -96,7 +96,10 @@ typedef struct ProfileSearchRecord {
   CMProfileFilterUPP filter; /**< Is asked about those that pass, unless NULL. */
 } ProfileSearchRecord;
 
-/** The profiles that a search has found. It is for one thread at a time. */
+/** The profiles that a search has found. It is for one thread at a time. A ProfileSearchRef is a
+ *  number that the library hands out, not an address, and is never read as memory: once disposed
+ *  of it names no search, even when a later search takes the same memory, and it, NULL and any
+ *  value the library did not hand out are answered with kCMInvalidSearch. */
 typedef struct ProfileSearch ProfileSearch;
 typedef ProfileSearch** ProfileSearchRef;
 
@@ -116,7 +119,7 @@ LUMIVANE_API CMStatus CMSearchGetIndProfileFileSpec(ProfileSearchRef search, uin
 /** The same, but opens the profile, which the caller closes. */
 LUMIVANE_API CMStatus CMSearchGetIndProfile(ProfileSearchRef search, uint32_t index,
                                             CMProfileRef* profile);
-/** Ends a search. NULL is ignored. */
+/** Ends a search. NULL, a search already ended and any other value are ignored. */
 LUMIVANE_API void CMDisposeProfileSearch(ProfileSearchRef search);
 
 /** Enough of a profile to find it again. A profile matches when its header has the same version,

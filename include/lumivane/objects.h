@@ -5,6 +5,9 @@
  *  PXRelease; it answers NULL for a bad argument or when memory is short. Every other object that a
  *  call answers is borrowed. Counting is thread-safe; changing a container is not. Calls that read
  *  an object answer 0 or NULL when it is NULL or of another type.
+ *
+ *  Profiles and colour worlds are known by the number that the library handed out for each, never
+ *  by their memory; once ended, such a number counts as NULL here too.
  */
 #ifndef LUMIVANE_OBJECTS_H
 #define LUMIVANE_OBJECTS_H

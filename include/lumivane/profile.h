@@ -7,6 +7,12 @@
  *  Unless it says otherwise, a call answers kCMInvalidProfile for a reference that is not an open
  *  profile, kCMBadParameter for a missing argument and kCMOutOfMemory when memory is short, and it
  *  passes on the status of a caller's procedure.
+ *
+ *  A CMProfileRef is a number that the library hands out, not an address: it is never read as
+ *  memory. A reference whose last reference has been closed names no profile from then on, even
+ *  when a later profile takes the same memory; it, NULL and any value the library did not hand out
+ *  are answered with kCMInvalidProfile (or as the call says for an invalid profile). The calls of
+ *  objects.h take the same reference, and treat a closed one as NULL.
  */
 #ifndef LUMIVANE_PROFILE_H
 #define LUMIVANE_PROFILE_H
@@ -54,7 +60,8 @@ LUMIVANE_API CMStatus CMUpdateProfile(CMProfileRef profile);
 /** Parts the profile from its location for good, so that updates write nowhere. */
 LUMIVANE_API CMStatus CMPreventProfileUpdate(CMProfileRef profile);
 
-/** Gives one reference back; the last one ends the profile, without saving it. */
+/** Gives one reference back; the last one ends the profile, without saving it.
+ *  @return 0, or kCMInvalidProfile for a profile already ended or a value that is not a profile. */
 LUMIVANE_API CMStatus CMCloseProfile(CMProfileRef profile);
 
 /** Adds a reference, to be given back with CMCloseProfile. */

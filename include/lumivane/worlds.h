@@ -1,8 +1,11 @@
 /** @file Colour worlds: transforms made from profiles, and the matching of colours and bitmaps.
  *
  *  A world is built by a CMM (cmm.h) and keeps what it needs, so its profiles may be closed at
- *  once. Any number of threads may use one world. A world argument that is NULL or another kind of
- *  object counts as missing: the call answers kCMBadParameter, or NULL, or does nothing. The
+ *  once. Any number of threads may use one world. A CMColorWorld is a number that the library
+ *  hands out, not an address, and is never read as memory. A world argument that is NULL, another
+ *  kind of object, a world already disposed of (even when a later world takes its memory) or any
+ *  value the library did not hand out counts as missing: the call answers kCMBadParameter, or
+ *  NULL, or does nothing. The
  *  calls that make a world or a link try their candidate CMMs in order until one succeeds. When
  *  none does they answer the status of the last that tried, or kCMEntryMissing when none could.
  */
@@ -69,7 +72,8 @@ LUMIVANE_API CMStatus NCWConcatColorWorld(CMColorWorld* world, NCMConcatProfileS
  *  single profile that is no link. */
 LUMIVANE_API CMStatus CWConcatColorWorld(CMColorWorld* world, CMConcatProfileSet* set);
 
-/** Gives the caller's reference back, as PXRelease does. NULL is ignored. */
+/** Gives the caller's reference back, as PXRelease does. NULL, and a world already ended, are
+ *  ignored. */
 LUMIVANE_API void CWDisposeColorWorld(CMColorWorld world);
 
 /** Makes a device link that does what `set` does, and writes it to `target` unless that is NULL or

@@ -60,7 +60,7 @@ CMBitmap ListView(std::span<CMColor> colors, const CMBitmap& rows, bool withAlph
 void MatchChunk(CMColorWorld world, std::span<CMColor> colors, const CMBitmap& source,
                 const CMBitmap& destination) {
   Check(CWMatchColors(world, colors.data(), colors.size()));
-  if (NeedsZeroK(world->OutputSpace(), destination)) {
+  if (NeedsZeroK(CWGetColorWorldOutputSpace(world), destination)) {
     for (CMColor& color : colors) color.cmyk.black = 0;
   }
   const bool carriesAlpha = HasAlpha(source.space) && HasAlpha(destination.space);
@@ -78,8 +78,9 @@ void ReportProgress(const BitmapJob& job, int32_t rowsToDo) {
 
 void MatchOrCheckMap(ListMode mode, BitmapJob job) {
   const bool matching = mode == ListMode::kMatch;
-  Require(CompatibleDataAndBitmap(job.world->InputSpace(), job.source) &&
-              (!matching || CompatibleDataAndBitmap(job.world->OutputSpace(), job.destination)),
+  Require(CompatibleDataAndBitmap(CWGetColorWorldInputSpace(job.world), job.source) &&
+              (!matching ||
+               CompatibleDataAndBitmap(CWGetColorWorldOutputSpace(job.world), job.destination)),
           kCMSpaceMismatch);
 
   // Every row of gamut bits begins at a byte of its own, so a check takes one row at a time.

@@ -31,7 +31,8 @@ CMStatus CWFillLookupTexture(CMColorWorld world, uint32_t gridPoints, uint32_t f
                              uint32_t dataSize, void* data) {
   return Guarded([&] {
     Require(IsColorWorld(world) && format == kCMTextureRGBA8, kCMBadParameter);
-    Require(world->InputSpace() == kCMSpaceRGB && world->OutputSpace() == kCMSpaceRGB,
+    Require(CWGetColorWorldInputSpace(world) == kCMSpaceRGB &&
+                CWGetColorWorldOutputSpace(world) == kCMSpaceRGB,
             kCMSpaceMismatch);
     Require(gridPoints >= 2 && data != nullptr, kCMBadParameter);
     const uint32_t texels = CheckedPower(gridPoints, 3, kCMBadParameter);

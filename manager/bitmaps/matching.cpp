@@ -35,7 +35,7 @@ size_t Fingerprint(const CMBitmap& bitmap) {
 // The CMM gets the caller's own records. Nothing when the job is still to be done.
 std::optional<CMStatus> OfferMatchToCMM(const BitmapJob& job, const CMBitmap* source,
                                         CMBitmap* destination) {
-  const CMMInstanceRef cmm = job.world->Instance();
+  const CMMInstanceRef cmm = CWGetColorWorldCMMInstanceRef(job.world);
   if (!CMMFunctionImplemented(cmm, CMMSelector::kMatchBitmap)) return std::nullopt;
 
   // A plug-in's status does not tell whether it has begun; starting again on a source that it has
@@ -65,7 +65,7 @@ CMStatus CWMatchBitmap(CMColorWorld world, CMBitmap* source, CMBitmapCallBackUPP
     Require(source != nullptr && ValidCMBitmap(*source), kCMBadSourceBitmap);
     if (destination != nullptr) return Match(world, *source, progress, refCon, *destination);
 
-    CMBitmap result = SetOutputBitmapInPlace(*source, world->OutputSpace());
+    CMBitmap result = SetOutputBitmapInPlace(*source, CWGetColorWorldOutputSpace(world));
     Match(world, *source, progress, refCon, result);
     *source = result;
   });
@@ -81,7 +81,7 @@ CMStatus CWCheckBitmap(CMColorWorld world, const CMBitmap* source, CMBitmapCallB
     Require(result->image != nullptr && SameDimensions(*source, *result), kCMBadDestinationBitmap);
     const BitmapJob job{world, *source, *result, progress, refCon};
 
-    const CMMInstanceRef cmm = world->Instance();
+    const CMMInstanceRef cmm = CWGetColorWorldCMMInstanceRef(world);
     if (CMMFunctionImplemented(cmm, CMMSelector::kCheckBitmap)) {
       const CMStatus status = CallCMMCheckBitmap(cmm, source, progress, refCon, result);
       if (status == kCMNoGamutCheck || IsFinal(cmm, status)) return Check(status);

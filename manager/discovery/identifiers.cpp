@@ -137,6 +137,6 @@ CMStatus CMProfileIdentifierFolderSearch(const CMProfileIdentifier* identifier, 
     const auto myFilterProc = [wanted](CMProfileRef profile) {
       return !matchOneProfile(profile, wanted);
     };
-    *search = StartSearch(CriteriaOf(wanted.head.header), myFilterProc, count);
+    *search = StartSearch(CriteriaOf(wanted.head.header), myFilterProc, count).handle;
   });
 }

@@ -4,21 +4,20 @@
 
 #include "manager/profile/profile.h"
 #include "manager/storage/file_locations.h"
-#include "manager/storage/smart_memory.h"
 #include "platform/base/status.h"
 
 namespace lumivane {
 namespace {
 
-bool IsValidSearch(ProfileSearchRef search) {
-  if (stdSmartCheckPtr(search) != kCMSuccess) return false;
-  const auto* object = Load<const void*>(search);
-  return stdSmartCheckPtr(object) == kCMSuccess && Load<CMFourCC>(object) == ProfileSearch::kAlive;
+// Callers may pass anything: only the table of handles is read.
+Search* CheckValidSearch(ProfileSearchRef search) {
+  return static_cast<Search*>(ResolveHandle(search, kSearchKind));
 }
 
-ProfileSearch& ValidSearch(ProfileSearchRef search) {
-  Require(IsValidSearch(search), kCMInvalidSearch);
-  return **search;
+Search& ValidSearch(ProfileSearchRef search) {
+  Search* valid = CheckValidSearch(search);
+  Require(valid != nullptr, kCMInvalidSearch);
+  return *valid;
 }
 
 bool PassesMask(const icHeader& header, const ProfileSearchRecord& criteria) {
@@ -36,14 +35,14 @@ bool PassesMask(const icHeader& header, const ProfileSearchRecord& criteria) {
          agrees(kCMSearchByFlags, header.flags, criteria.flags);
 }
 
-bool PassesFilter(const CMProfileLocation& location, const ProfileSearch::Filter& filter) {
+bool PassesFilter(const CMProfileLocation& location, const Search::Filter& filter) {
   bool passes = !filter;
   if (filter) Attempt([&] { passes = !filter(OpenProfile(location).get()); });
   return passes;
 }
 
 CMCallbackStatus IterateProc(ProfileIterationInfo* info, void* context) {
-  ProfileSearch& search = *static_cast<ProfileSearch*>(context);
+  Search& search = *static_cast<Search*>(context);
   return static_cast<CMCallbackStatus>(Guarded([&] {
     const icHeader header = info->header;
     if (PassesMask(header, search.criteria) && PassesFilter(info->location, search.filter)) {
@@ -52,7 +51,7 @@ CMCallbackStatus IterateProc(ProfileIterationInfo* info, void* context) {
   }));
 }
 
-void Update(ProfileSearch& search, uint32_t* count) {
+void Update(Search& search, uint32_t* count) {
   Require(!search.filterDropped, kCMSearchOutOfDate);
   std::vector<FSSpec> earlier = std::exchange(search.results, {});
   // The seed goes with the results, or an update after a failed one would find nothing to do.
@@ -75,11 +74,10 @@ const FSSpec& Result(ProfileSearchRef search, uint32_t index) {
 
 }  // namespace
 
-ProfileSearchRef StartSearch(const ProfileSearchRecord& criteria, ProfileSearch::Filter filter,
-                             uint32_t* count) {
-  auto search = std::make_unique<ProfileSearch>(criteria, std::move(filter));
+Search& StartSearch(const ProfileSearchRecord& criteria, Search::Filter filter, uint32_t* count) {
+  auto search = std::make_unique<Search>(criteria, std::move(filter));
   Update(*search, count);
-  return &search.release()->self;
+  return *search.release();
 }
 
 }  // namespace lumivane
@@ -93,15 +91,16 @@ CMStatus CMNewProfileSearch(const ProfileSearchRecord* criteria, void* refCon, u
     Require(criteria != nullptr && search != nullptr, kCMBadParameter);
     const CMProfileFilterUPP procedure = criteria->filter;
     if (procedure == nullptr) {
-      *search = StartSearch(*criteria, nullptr, count);
+      *search = StartSearch(*criteria, nullptr, count).handle;
       return;
     }
     const auto ask = [=](CMProfileRef profile) {
       return InvokeCMProfileFilterUPP(profile, refCon, procedure) != 0;
     };
-    *search = StartSearch(*criteria, ask, count);
+    Search& started = StartSearch(*criteria, ask, count);
     // The caller is free to dispose of its procedure now.
-    (**search)->filterDropped = true;
+    started.filterDropped = true;
+    *search = started.handle;
   });
 }
 
@@ -121,6 +120,4 @@ CMStatus CMSearchGetIndProfile(ProfileSearchRef search, uint32_t index, CMProfil
   return Guarded([&] { *profile = OpenProfile(MakeFileLocation(Result(search, index))).Detach(); });
 }
 
-void CMDisposeProfileSearch(ProfileSearchRef search) {
-  if (IsValidSearch(search)) delete *search;
-}
+void CMDisposeProfileSearch(ProfileSearchRef search) { delete CheckValidSearch(search); }

@@ -6,36 +6,35 @@
 
 #include "lumivane/discovery.h"
 #include "platform/base/bytes.h"
+#include "platform/objects/handles.h"
 
-// A caller's reference is the address of `self`.
-struct ProfileSearch {
-  static constexpr CMFourCC kAlive = lumivane::FourCC("pamg");
-  static constexpr CMFourCC kDead = lumivane::FourCC("xxxx");
+namespace lumivane {
 
+// The search behind a ProfileSearchRef, which is its numbered handle (platform/objects/handles.h),
+// never its address.
+struct Search {
   // Answers true to leave the profile out.
   using Filter = std::function<bool(CMProfileRef)>;
 
-  ProfileSearch(const ProfileSearchRecord& wanted, Filter exclude)
+  Search(const ProfileSearchRecord& wanted, Filter exclude)
       : criteria(wanted), filter(std::move(exclude)) {}
-  ProfileSearch(const ProfileSearch&) = delete;
-  ProfileSearch& operator=(const ProfileSearch&) = delete;
-  ~ProfileSearch() { marker = kDead; }
+  Search(const Search&) = delete;
+  Search& operator=(const Search&) = delete;
+  ~Search() { RetireHandle(handle); }
 
-  // First, so that it can be tested before anything else is trusted. Volatile, or the destructor's
-  // store would be dropped as useless.
-  volatile CMFourCC marker = kAlive;
   ProfileSearchRecord criteria;
   Filter filter;
   bool filterDropped = false;
   uint32_t seed = 0;
   std::vector<FSSpec> results;
-  ProfileSearch* self = this;
+  ProfileSearchRef handle = static_cast<ProfileSearchRef>(RegisterHandle(this, kSearchKind));
 };
+
+}  // namespace lumivane
 
 namespace lumivane {
 
 // Runs a new search, and hands it to the caller. `criteria.filter` is not looked at.
-ProfileSearchRef StartSearch(const ProfileSearchRecord& criteria, ProfileSearch::Filter filter,
-                             uint32_t* count);
+Search& StartSearch(const ProfileSearchRecord& criteria, Search::Filter filter, uint32_t* count);
 
 }  // namespace lumivane

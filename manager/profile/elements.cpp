@@ -13,49 +13,49 @@ namespace lumivane {
 namespace {
 
 // Null when the tag is missing.
-TagEntry* FindElement(CMProfile& profile, icTagSignature signature) {
+TagEntry* FindElement(ProfileObject& profile, icTagSignature signature) {
   Require(signature != 0, kCMBadParameter);
   const auto tag = std::ranges::find(profile.tags, signature, &TagEntry::signature);
   return tag != profile.tags.end() ? &*tag : nullptr;
 }
 
-TagEntry& ExistingElement(CMProfile& profile, icTagSignature signature) {
+TagEntry& ExistingElement(ProfileObject& profile, icTagSignature signature) {
   TagEntry* tag = FindElement(profile, signature);
   Require(tag != nullptr, kCMTagNotFound);
   return *tag;
 }
 
-TagEntry& FindOrAddElement(CMProfile& profile, icTagSignature signature) {
+TagEntry& FindOrAddElement(ProfileObject& profile, icTagSignature signature) {
   if (TagEntry* tag = FindElement(profile, signature)) return *tag;
   profile.tags.push_back({signature, 0, 0});
   profile.NoteTagsChanged();
   return profile.tags.back();
 }
 
-TagEntry& ElementAt(CMProfile& profile, uint32_t index) {
+TagEntry& ElementAt(ProfileObject& profile, uint32_t index) {
   Require(index >= 1 && index <= profile.tags.size(), kCMIndexOutOfRange);
   return profile.tags[index - 1];
 }
 
-void RemoveIndTag(CMProfile& profile, size_t position) {
+void RemoveIndTag(ProfileObject& profile, size_t position) {
   profile.tags.erase(profile.tags.begin() + static_cast<ptrdiff_t>(position));
   profile.NoteTagsChanged();
 }
 
-bool SharesData(const CMProfile& profile, const TagEntry& tag) {
+bool SharesData(const ProfileObject& profile, const TagEntry& tag) {
   return std::ranges::any_of(profile.tags, [&](const TagEntry& other) {
     return &other != &tag && other.offset == tag.offset;
   });
 }
 
 // Whether writing the tag's bytes could change another tag.
-bool OverlapsAnother(const CMProfile& profile, const TagEntry& tag) {
+bool OverlapsAnother(const ProfileObject& profile, const TagEntry& tag) {
   return std::ranges::any_of(profile.tags, [&](const TagEntry& other) {
     return &other != &tag && other.offset < tag.End() && tag.offset < other.End();
   });
 }
 
-uint32_t ElementSize(CMProfile& profile, const TagEntry& tag, uint32_t offset) {
+uint32_t ElementSize(ProfileObject& profile, const TagEntry& tag, uint32_t offset) {
   const uint32_t storeSize = profile.scratch->IOGetSize();
   Require(tag.size == 0 || tag.End() <= storeSize, kCMIndexOutOfRange);
   Require(uint64_t{offset} + tag.size <= storeSize, kCMIndexOutOfRange);
@@ -69,7 +69,7 @@ uint32_t ReadableCount(const TagEntry& tag, uint32_t offset, uint32_t wanted) {
   return std::min(wanted, tag.size - offset);
 }
 
-void GetElement(CMProfile& profile, const TagEntry& tag, uint32_t offset, uint32_t* size,
+void GetElement(ProfileObject& profile, const TagEntry& tag, uint32_t offset, uint32_t* size,
                 void* data) {
   if (data == nullptr) {
     SetIfWanted(size, 0);
@@ -97,14 +97,14 @@ Edit Replacing(const void* data, uint32_t size) {
 }
 
 // A tag that reached past the end of the store must not take the bytes added there for its own.
-void KeepStrayTagsOutside(CMProfile& profile, uint32_t oldStoreSize) {
+void KeepStrayTagsOutside(ProfileObject& profile, uint32_t oldStoreSize) {
   for (TagEntry& tag : profile.tags) {
     if (tag.size != 0 && tag.End() > oldStoreSize) tag.offset = kLargestStore;
   }
 }
 
 // Makes room at the end of the store, and answers where the edited tag lies.
-uint32_t EditAtEnd(CMProfile& profile, const TagEntry& tag, const Edit& edit, bool overlaps) {
+uint32_t EditAtEnd(ProfileObject& profile, const TagEntry& tag, const Edit& edit, bool overlaps) {
   const uint32_t storeSize = profile.scratch->IOGetSize();
   // The last tag grows where it is, or writing one piece by piece would copy it for every piece.
   const bool grows = !overlaps && tag.End() == storeSize && edit.keptSize == tag.size;
@@ -123,7 +123,7 @@ uint32_t EditAtEnd(CMProfile& profile, const TagEntry& tag, const Edit& edit, bo
   return start;
 }
 
-void SetElement(CMProfile& profile, TagEntry& tag, const Edit& edit) {
+void SetElement(ProfileObject& profile, TagEntry& tag, const Edit& edit) {
   const uint32_t storeSize = profile.scratch->IOGetSize();
   Require(edit.keptSize == 0 || uint64_t{tag.offset} + edit.keptSize <= storeSize, kCMEndOfData);
 
@@ -139,7 +139,7 @@ void SetElement(CMProfile& profile, TagEntry& tag, const Edit& edit) {
 
 // Runs `change` on the tag; one that had to be added for it goes again if it fails.
 template <class Change>
-void ChangeOrAdd(CMProfile& profile, icTagSignature signature, Change change) {
+void ChangeOrAdd(ProfileObject& profile, icTagSignature signature, Change change) {
   const size_t countBefore = profile.tags.size();
   TagEntry& tag = FindOrAddElement(profile, signature);
   try {
@@ -153,19 +153,21 @@ void ChangeOrAdd(CMProfile& profile, icTagSignature signature, Change change) {
 }  // namespace
 
 icHeader ReadHeader(CMProfileRef profile) {
-  UpdateProfileSize(ValidProfile(profile));
-  if (profile->CarriesIdentifier()) UpdateProfileMD5(*profile);
-  icHeader header = profile->header;
-  if (!profile->CarriesIdentifier()) std::ranges::fill(header.profileID, 0);
+  ProfileObject& valid = ValidProfile(profile);
+  UpdateProfileSize(valid);
+  if (valid.CarriesIdentifier()) UpdateProfileMD5(valid);
+  icHeader header = valid.header;
+  if (!valid.CarriesIdentifier()) std::ranges::fill(header.profileID, 0);
   return header;
 }
 
 void WriteHeader(CMProfileRef profile, const icHeader& header) {
-  const uint32_t size = ValidProfile(profile).header.size;
-  profile->header = header;
-  profile->header.size = size;
-  profile->header.magic = kCMProfileMagic;
-  profile->NoteHeaderChanged();
+  ProfileObject& valid = ValidProfile(profile);
+  const uint32_t size = valid.header.size;
+  valid.header = header;
+  valid.header.size = size;
+  valid.header.magic = kCMProfileMagic;
+  valid.NoteHeaderChanged();
 }
 
 bool HasTag(CMProfileRef profile, icTagSignature tag) {
@@ -173,18 +175,20 @@ bool HasTag(CMProfileRef profile, icTagSignature tag) {
 }
 
 Bytes ReadTag(CMProfileRef profile, icTagSignature tag) {
-  const TagEntry& entry = ExistingElement(ValidProfile(profile), tag);
-  return ReadTagPart(profile, tag, 0, ElementSize(*profile, entry, 0));
+  ProfileObject& valid = ValidProfile(profile);
+  const TagEntry& entry = ExistingElement(valid, tag);
+  return ReadTagPart(profile, tag, 0, ElementSize(valid, entry, 0));
 }
 
 Bytes ReadTagPart(CMProfileRef profile, icTagSignature tag, uint32_t offset, uint32_t limit) {
-  const TagEntry& entry = ExistingElement(ValidProfile(profile), tag);
+  ProfileObject& valid = ValidProfile(profile);
+  const TagEntry& entry = ExistingElement(valid, tag);
   const uint32_t count = ReadableCount(entry, offset, limit);
   if (count == 0) return {};
   const uint64_t start = uint64_t{entry.offset} + offset;
-  Require(start + count <= profile->scratch->IOGetSize(), kCMAccessRefused);
+  Require(start + count <= valid.scratch->IOGetSize(), kCMAccessRefused);
   Bytes bytes(count);
-  profile->scratch->IORead(bytes, start);
+  valid.scratch->IORead(bytes, start);
   return bytes;
 }
 
@@ -213,19 +217,21 @@ CMStatus CMProfileElementExists(CMProfileRef profile, icTagSignature tag, CMBool
 }
 
 CMStatus CMCountProfileElements(CMProfileRef profile, uint32_t* count) {
-  if (!CheckValidProfile(profile)) return kCMInvalidProfile;
+  const ProfileObject* valid = CheckValidProfile(profile);
+  if (valid == nullptr) return kCMInvalidProfile;
   if (count == nullptr) return kCMBadParameter;
-  *count = profile->tags.size();
+  *count = valid->tags.size();
   return kCMSuccess;
 }
 
 CMStatus CMGetIndProfileElementInfo(CMProfileRef profile, uint32_t index, icTagSignature* tag,
                                     uint32_t* size, CMBoolean* shared) {
   return Guarded([&] {
-    const TagEntry& entry = ElementAt(ValidProfile(profile), index);
+    ProfileObject& valid = ValidProfile(profile);
+    const TagEntry& entry = ElementAt(valid, index);
     SetIfWanted(tag, entry.signature);
-    if (size != nullptr) GetElement(*profile, entry, 0, size, nullptr);
-    if (shared != nullptr) *shared = SharesData(*profile, entry);
+    if (size != nullptr) GetElement(valid, entry, 0, size, nullptr);
+    if (shared != nullptr) *shared = SharesData(valid, entry);
   });
 }
 
@@ -237,16 +243,17 @@ CMStatus CMGetPartialProfileElement(CMProfileRef profile, icTagSignature tag, ui
                                     uint32_t* size, void* data) {
   return Guarded([&]() -> CMStatus {
     // Asking for a tag that may be missing is common, and too cheap to be worth an exception.
-    const TagEntry* entry = FindElement(ValidProfile(profile), tag);
+    ProfileObject& valid = ValidProfile(profile);
+    const TagEntry* entry = FindElement(valid, tag);
     if (entry == nullptr) return kCMTagNotFound;
-    GetElement(*profile, *entry, offset, size, data);
+    GetElement(valid, *entry, offset, size, data);
     return kCMSuccess;
   });
 }
 
 CMStatus CMGetIndProfileElement(CMProfileRef profile, uint32_t index, uint32_t* size, void* data) {
   return Guarded([&] {
-    CMProfile& valid = ValidProfile(profile);
+    ProfileObject& valid = ValidProfile(profile);
     GetElement(valid, ElementAt(valid, index), 0, size, data);
   });
 }
@@ -254,7 +261,7 @@ CMStatus CMGetIndProfileElement(CMProfileRef profile, uint32_t index, uint32_t* 
 CMStatus CMSetProfileElement(CMProfileRef profile, icTagSignature tag, uint32_t size,
                              const void* data) {
   return Guarded([&] {
-    CMProfile& valid = ValidProfile(profile);
+    ProfileObject& valid = ValidProfile(profile);
     const Edit edit = Replacing(data, size);
     ChangeOrAdd(valid, tag, [&](TagEntry& entry) { SetElement(valid, entry, edit); });
   });
@@ -263,7 +270,7 @@ CMStatus CMSetProfileElement(CMProfileRef profile, icTagSignature tag, uint32_t 
 CMStatus CMSetPartialProfileElement(CMProfileRef profile, icTagSignature tag, uint32_t offset,
                                     uint32_t size, const void* data) {
   return Guarded([&] {
-    CMProfile& valid = ValidProfile(profile);
+    ProfileObject& valid = ValidProfile(profile);
     Require(size != 0 && data != nullptr, kCMBadParameter);
     TagEntry& entry = FindOrAddElement(valid, tag);
     SetElement(valid, entry,
@@ -277,7 +284,7 @@ CMStatus CMSetPartialProfileElement(CMProfileRef profile, icTagSignature tag, ui
 CMStatus CMSetIndProfileElement(CMProfileRef profile, uint32_t index, uint32_t size,
                                 const void* data) {
   return Guarded([&] {
-    CMProfile& valid = ValidProfile(profile);
+    ProfileObject& valid = ValidProfile(profile);
     const Edit edit = Replacing(data, size);
     SetElement(valid, ElementAt(valid, index), edit);
   });
@@ -285,7 +292,7 @@ CMStatus CMSetIndProfileElement(CMProfileRef profile, uint32_t index, uint32_t s
 
 CMStatus CMSetProfileElementSize(CMProfileRef profile, icTagSignature tag, uint32_t size) {
   return Guarded([&] {
-    CMProfile& valid = ValidProfile(profile);
+    ProfileObject& valid = ValidProfile(profile);
     Require(size != 0, kCMBadParameter);
     ChangeOrAdd(valid, tag, [&](TagEntry& entry) {
       SetElement(valid, entry, {.newSize = size, .keptSize = std::min(entry.size, size)});
@@ -296,7 +303,7 @@ CMStatus CMSetProfileElementSize(CMProfileRef profile, icTagSignature tag, uint3
 CMStatus CMSetProfileElementReference(CMProfileRef profile, icTagSignature existingTag,
                                       icTagSignature newTag) {
   return Guarded([&] {
-    CMProfile& valid = ValidProfile(profile);
+    ProfileObject& valid = ValidProfile(profile);
     Require(newTag != 0, kCMBadParameter);
     const TagEntry existing = ExistingElement(valid, existingTag);
     FindOrAddElement(valid, newTag) = {newTag, existing.offset, existing.size};
@@ -306,7 +313,7 @@ CMStatus CMSetProfileElementReference(CMProfileRef profile, icTagSignature exist
 
 CMStatus CMRemoveProfileElement(CMProfileRef profile, icTagSignature tag) {
   return Guarded([&] {
-    CMProfile& valid = ValidProfile(profile);
+    ProfileObject& valid = ValidProfile(profile);
     RemoveIndTag(valid, &ExistingElement(valid, tag) - valid.tags.data());
   });
 }

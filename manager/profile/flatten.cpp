@@ -37,7 +37,8 @@ CMCallbackStatus MD5Flatten(FlattenCommand command, int32_t* size, void* data, v
 
 }  // namespace
 
-void FlattenProfile(CMProfile& profile, CMFlattenUPP procedure, void* refCon, FlattenForm form) {
+void FlattenProfile(ProfileObject& profile, CMFlattenUPP procedure, void* refCon,
+                    FlattenForm form) {
   UpdateProfileSize(profile);
   if (form == FlattenForm::kFile && profile.CarriesIdentifier()) UpdateProfileMD5(profile);
   const icHeader header = StoredHeader(profile.header, form);
@@ -51,7 +52,7 @@ void FlattenProfile(CMProfile& profile, CMFlattenUPP procedure, void* refCon, Fl
   Check(InvokeCMFlattenUPP(kFlattenClose, &word, nullptr, refCon, procedure));
 }
 
-void UpdateProfileMD5(CMProfile& profile) {
+void UpdateProfileMD5(ProfileObject& profile) {
   if (profile.md5Valid) return;
   MD5Hasher hasher;
   FlattenProfile(profile, MD5Flatten, &hasher, FlattenForm::kIdentifier);
@@ -67,7 +68,7 @@ CMStatus CMFlattenProfile(CMProfileRef profile, uint32_t /*flags*/, CMFlattenUPP
                           void* refCon, CMBoolean* preferredCMMNotFound) {
   SetIfWanted(preferredCMMNotFound, false);
   return Guarded([&] {
-    CMProfile& valid = ValidProfile(profile);
+    ProfileObject& valid = ValidProfile(profile);
     Require(procedure != nullptr, kCMBadParameter);
     FlattenProfile(valid, procedure, refCon, FlattenForm::kFile);
   });
@@ -76,7 +77,8 @@ CMStatus CMFlattenProfile(CMProfileRef profile, uint32_t /*flags*/, CMFlattenUPP
 CMStatus CMGetProfileMD5(CMProfileRef profile, uint8_t digest[16]) {
   if (digest == nullptr) return kCMBadParameter;
   return Guarded([&] {
-    UpdateProfileMD5(ValidProfile(profile));
-    std::ranges::copy(profile->header.profileID, digest);
+    ProfileObject& valid = ValidProfile(profile);
+    UpdateProfileMD5(valid);
+    std::ranges::copy(valid.header.profileID, digest);
   });
 }

@@ -11,9 +11,9 @@ enum class FlattenForm {
 };
 
 // The procedure is not sent kFlattenClose after a failure.
-void FlattenProfile(CMProfile& profile, CMFlattenUPP procedure, void* refCon, FlattenForm form);
+void FlattenProfile(ProfileObject& profile, CMFlattenUPP procedure, void* refCon, FlattenForm form);
 
 // Brings the identifier in the header up to date.
-void UpdateProfileMD5(CMProfile& profile);
+void UpdateProfileMD5(ProfileObject& profile);
 
 }  // namespace lumivane

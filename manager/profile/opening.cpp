@@ -40,7 +40,7 @@ std::vector<TagEntry> ReadTagTable(ProfileAccessor& store, uint32_t count) {
   return tags;
 }
 
-void ParentAccessInit(CMProfile& profile) {
+void ParentAccessInit(ProfileObject& profile) {
   ProfileAccessor& store = *profile.location;
   store.IOOpen(OpenMode::kRead);
   const uint32_t tagCount = ReadHead(store, profile.header);
@@ -58,9 +58,9 @@ void ParentAccessInit(CMProfile& profile) {
 }
 
 // The steps that opening and making share. `location` may be null.
-Ref<CMProfile> ProfileAt(const CMProfileLocation* location, LocationUse use) {
+Ref<ProfileObject> ProfileAt(const CMProfileLocation* location, LocationUse use) {
   if (location != nullptr) LocationCheck(*location, use);
-  Ref<CMProfile> profile = MakeObject<CMProfile>();
+  Ref<ProfileObject> profile = MakeObject<ProfileObject>();
   profile->isNew = use == LocationUse::kNew;
   profile->header.magic = kCMProfileMagic;
   if (location != nullptr) profile->location = IOAlloc(*location);
@@ -79,11 +79,11 @@ CMStatus CMOpenOrNewAccess(CMProfileRef* profile, const CMProfileLocation* locat
 
 Ref<CMProfile> OpenProfile(const CMProfileLocation& location) {
   Require(location.kind != kLocationNone, kCMBadParameter);
-  Ref<CMProfile> profile = ProfileAt(&location, LocationUse::kOpen);
+  Ref<ProfileObject> profile = ProfileAt(&location, LocationUse::kOpen);
   ParentAccessInit(*profile);
   profile->md5Valid = profile->CarriesIdentifier() &&
                       std::ranges::any_of(profile->header.profileID, std::identity());
-  return profile;
+  return Held(std::move(profile));
 }
 
 Ref<CMProfile> OpenProfileAtPath(std::string_view path) {
@@ -91,14 +91,15 @@ Ref<CMProfile> OpenProfileAtPath(std::string_view path) {
 }
 
 Ref<CMProfile> NewProfile(const CMProfileLocation* location) {
-  Ref<CMProfile> profile = ProfileAt(NamedLocation(location), LocationUse::kNew);
+  Ref<ProfileObject> profile = ProfileAt(NamedLocation(location), LocationUse::kNew);
   profile->header.version = kCMProfileVersion2;
   ScratchInit(*profile, 0);
-  return profile;
+  return Held(std::move(profile));
 }
 
-Ref<CMProfile> CMNewAccessFromAnother(const CMProfile& source, const CMProfileLocation* location) {
-  Ref<CMProfile> copy = ProfileAt(NamedLocation(location), LocationUse::kNew);
+Ref<ProfileObject> CMNewAccessFromAnother(const ProfileObject& source,
+                                          const CMProfileLocation* location) {
+  Ref<ProfileObject> copy = ProfileAt(NamedLocation(location), LocationUse::kNew);
   copy->tagsModified = source.tagsModified;
   copy->headerModified = source.headerModified;
   copy->md5Valid = source.md5Valid;

@@ -11,49 +11,48 @@
 
 namespace lumivane {
 
-// Callers may pass an object of any other type, or none.
-__attribute__((no_sanitize("vptr"))) bool CheckValidProfile(CMProfileRef profile) {
-  return profile != nullptr && reinterpret_cast<uintptr_t>(profile) % alignof(CMProfile) == 0 &&
-         profile->marker == CMProfile::kAlive;
+// Callers may pass anything: only the table of handles is read.
+ProfileObject* CheckValidProfile(CMProfileRef profile) {
+  return static_cast<ProfileObject*>(ResolveHandle(profile, ProfileObject::kTypeID));
 }
 
-CMProfile& ValidProfile(CMProfileRef profile) {
-  Require(CheckValidProfile(profile), kCMInvalidProfile);
-  return *profile;
+ProfileObject& ValidProfile(CMProfileRef profile) {
+  ProfileObject* valid = CheckValidProfile(profile);
+  Require(valid != nullptr, kCMInvalidProfile);
+  return *valid;
 }
 
 }  // namespace lumivane
 
 using namespace lumivane;
 
-CMProfile::~CMProfile() {
+ProfileObject::~ProfileObject() {
   location.reset();
   scratch.reset();
   properties = nullptr;
-  marker = kDead;
 }
 
-std::string CMProfile::DebugText() const {
+std::string ProfileObject::DebugText() const {
   std::array<char, 64> text;
-  std::snprintf(text.data(), text.size(), "<CMProfile %p>{class=%s space=%s}",
-                static_cast<const void*>(this), CodeText(header.deviceClass).c_str(),
-                CodeText(header.dataSpace).c_str());
+  std::snprintf(text.data(), text.size(), "<CMProfile %p>{class=%s space=%s}", Object::Handle(),
+                CodeText(header.deviceClass).c_str(), CodeText(header.dataSpace).c_str());
   return text.data();
 }
 
-PXTypeID CMProfileGetTypeID() { return CMProfile::kTypeID; }
+PXTypeID CMProfileGetTypeID() { return ProfileObject::kTypeID; }
 
 CMProfileRef CMProfileCreate() {
   return GuardedValue([] {
-    Ref<CMProfile> profile = MakeObject<CMProfile>();
+    Ref<ProfileObject> profile = MakeObject<ProfileObject>();
     ScratchInit(*profile, 0);
-    return profile.Detach();
+    return HandOut(std::move(profile));
   });
 }
 
 CMStatus CMCloseProfile(CMProfileRef profile) {
-  if (!CheckValidProfile(profile)) return kCMInvalidProfile;
-  profile->Release();
+  ProfileObject* valid = CheckValidProfile(profile);
+  if (valid == nullptr) return kCMInvalidProfile;
+  valid->Release();
   return kCMSuccess;
 }
 
@@ -63,7 +62,7 @@ CMStatus CMCloneProfileRef(CMProfileRef profile) {
 
 CMStatus CMGetProfileRefCount(CMProfileRef profile, uint32_t* count) {
   return Guarded([&] {
-    const CMProfile& valid = ValidProfile(profile);
+    const ProfileObject& valid = ValidProfile(profile);
     Require(count != nullptr, kCMBadParameter);
     *count = valid.ReferenceCount();
   });
@@ -71,7 +70,7 @@ CMStatus CMGetProfileRefCount(CMProfileRef profile, uint32_t* count) {
 
 CMStatus CMProfileModified(CMProfileRef profile, CMBoolean* modified) {
   return Guarded([&] {
-    const CMProfile& valid = ValidProfile(profile);
+    const ProfileObject& valid = ValidProfile(profile);
     Require(modified != nullptr, kCMBadParameter);
     *modified = valid.tagsModified || valid.headerModified;
   });
@@ -84,7 +83,7 @@ CMStatus CMPreventProfileUpdate(CMProfileRef profile) {
 CMStatus NCMGetProfileLocation(CMProfileRef profile, CMProfileLocation* location,
                                uint32_t* locationSize) {
   return Guarded([&] {
-    const CMProfile& valid = ValidProfile(profile);
+    const ProfileObject& valid = ValidProfile(profile);
     Require(locationSize != nullptr, kCMBadParameter);
     if (valid.location) return valid.location->IOLocation(location, *locationSize);
 
@@ -101,14 +100,16 @@ CMStatus CMGetProfileLocation(CMProfileRef profile, CMProfileLocation* location)
 }
 
 PXObjectRef _CMProfileGetProperty(CMProfileRef profile, PXStringRef key) {
-  if (!CheckValidProfile(profile) || !As<PXString>(key) || !profile->properties) return nullptr;
-  return profile->properties->Find(key->UTF8());
+  const ProfileObject* valid = CheckValidProfile(profile);
+  if (valid == nullptr || !As<PXString>(key) || !valid->properties) return nullptr;
+  return HandleOf(valid->properties->Find(key->UTF8()));
 }
 
 void _CMProfileSetProperty(CMProfileRef profile, PXStringRef key, PXObjectRef value) {
-  if (!CheckValidProfile(profile) || !As<PXString>(key)) return;
+  ProfileObject* valid = CheckValidProfile(profile);
+  if (valid == nullptr || !As<PXString>(key)) return;
   Guarded([&] {
-    if (!profile->properties) profile->properties = MakeObject<PXDictionary>();
-    profile->properties->Put(key->UTF8(), Ref<Object>::Share(Object::FromHandle(value)));
+    if (!valid->properties) valid->properties = MakeObject<PXDictionary>();
+    valid->properties->Put(key->UTF8(), Ref<Object>::Share(Object::FromHandle(value)));
   });
 }

@@ -26,14 +26,15 @@ struct TagEntry {
 
 }  // namespace lumivane
 
-// The fields belong to this folder; other code goes through the calls.
-struct CMProfile final : lumivane::Object {
+// The object behind a CMProfileRef, which is its numbered handle (platform/objects/handles.h),
+// never its address. The fields belong to this folder; other code goes through the calls.
+struct ProfileObject final : lumivane::Object {
   static constexpr PXTypeID kTypeID = kPXTypeProfile;
-  static constexpr CMFourCC kAlive = lumivane::FourCC("prof");
-  static constexpr CMFourCC kDead = lumivane::FourCC("xxxx");
 
-  CMProfile() : Object(kTypeID) {}
-  ~CMProfile() override;
+  ProfileObject() : Object(kTypeID, Known::kByNumber) {}
+  ~ProfileObject() override;
+
+  CMProfileRef Handle() const { return static_cast<CMProfileRef>(Object::Handle()); }
 
   std::string DebugText() const override;
 
@@ -50,8 +51,6 @@ struct CMProfile final : lumivane::Object {
     md5Valid = false;
   }
 
-  // Volatile, or the destructor's store would be dropped as useless.
-  volatile CMFourCC marker = kAlive;
   bool isNew = false;
   bool tagsModified = false;
   bool headerModified = false;
@@ -65,10 +64,21 @@ struct CMProfile final : lumivane::Object {
 
 namespace lumivane {
 
-bool CheckValidProfile(CMProfileRef profile);
+// The live profile that `profile` names, or null for NULL, a closed profile or any other value.
+ProfileObject* CheckValidProfile(CMProfileRef profile);
 
-// Throws kCMInvalidProfile unless CheckValidProfile holds.
-CMProfile& ValidProfile(CMProfileRef profile);
+// Throws kCMInvalidProfile unless CheckValidProfile finds the profile.
+ProfileObject& ValidProfile(CMProfileRef profile);
+
+// Hands the caller the reference, as its handle.
+inline CMProfileRef HandOut(Ref<ProfileObject> profile) {
+  return profile ? profile.Detach()->Handle() : nullptr;
+}
+
+// The same reference, held by its handle as other code holds profiles.
+inline Ref<CMProfile> Held(Ref<ProfileObject> profile) {
+  return Ref<CMProfile>::Adopt(HandOut(std::move(profile)));
+}
 
 Ref<CMProfile> OpenProfile(const CMProfileLocation& location);
 Ref<CMProfile> OpenProfileAtPath(std::string_view path);
@@ -85,6 +95,7 @@ Bytes ReadTagPart(CMProfileRef profile, icTagSignature tag, uint32_t offset, uin
 void WriteTag(CMProfileRef profile, icTagSignature tag, ByteView bytes);
 
 // A copy of `source` that will be written to `location`, which may be null, on its first update.
-Ref<CMProfile> CMNewAccessFromAnother(const CMProfile& source, const CMProfileLocation* location);
+Ref<ProfileObject> CMNewAccessFromAnother(const ProfileObject& source,
+                                          const CMProfileLocation* location);
 
 }  // namespace lumivane

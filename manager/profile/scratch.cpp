@@ -29,7 +29,7 @@ struct Block {
   uint64_t PackedEnd() const { return to + size; }
 };
 
-std::vector<TagEntry*> TagsByOffset(CMProfile& profile) {
+std::vector<TagEntry*> TagsByOffset(ProfileObject& profile) {
   const uint32_t storeSize = profile.scratch->IOGetSize();
   std::vector<TagEntry*> sorted;
   sorted.reserve(profile.tags.size());
@@ -76,9 +76,9 @@ void ZeroPadding(ProfileAccessor& store, const Block& block) {
 
 }  // namespace
 
-void ScratchInit(CMProfile& profile, uint32_t size) { profile.scratch = NewScratch(size); }
+void ScratchInit(ProfileObject& profile, uint32_t size) { profile.scratch = NewScratch(size); }
 
-void ScratchSetSize(CMProfile& profile, uint64_t size) {
+void ScratchSetSize(ProfileObject& profile, uint64_t size) {
   if (size == profile.scratch->IOGetSize()) return;
   Require(DataAreaStart(profile.tags.size()) + size <= kLargestStore, kCMOutOfMemory);
 
@@ -91,7 +91,7 @@ void ScratchSetSize(CMProfile& profile, uint64_t size) {
   profile.scratch->IOSetSize(size);
 }
 
-void ScratchCompact(CMProfile& profile) {
+void ScratchCompact(ProfileObject& profile) {
   if (!profile.tagsModified) return;
   std::vector<TagEntry*> sorted = TagsByOffset(profile);
   const std::vector<Block> blocks = PlanBlocks(sorted);
@@ -110,7 +110,7 @@ void ScratchCompact(CMProfile& profile) {
   ScratchSetSize(profile, size);
 }
 
-uint32_t UpdateProfileSize(CMProfile& profile) {
+uint32_t UpdateProfileSize(ProfileObject& profile) {
   if (profile.header.size != 0 && !profile.tagsModified) return profile.header.size;
 
   ScratchCompact(profile);

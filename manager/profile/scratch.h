@@ -6,16 +6,16 @@
 namespace lumivane {
 
 // Gives the profile a new store, whose `size` bytes the caller fills.
-void ScratchInit(CMProfile& profile, uint32_t size);
+void ScratchInit(ProfileObject& profile, uint32_t size);
 
 // New bytes are zero. Throws kCMOutOfMemory for a size that no profile can have.
-void ScratchSetSize(CMProfile& profile, uint64_t size);
+void ScratchSetSize(ProfileObject& profile, uint64_t size);
 
 // After an edit of the tags, closes the gaps between their data and aligns it. Throws
 // kCMInvalidProfile, having moved nothing, when a tag lies outside the store.
-void ScratchCompact(CMProfile& profile);
+void ScratchCompact(ProfileObject& profile);
 
 // Brings the header's size field up to date, and answers it.
-uint32_t UpdateProfileSize(CMProfile& profile);
+uint32_t UpdateProfileSize(ProfileObject& profile);
 
 }  // namespace lumivane

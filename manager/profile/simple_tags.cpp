@@ -12,7 +12,8 @@ namespace {
 constexpr uint32_t kDateTimeTagSize = kTagHeaderSize + sizeof(CMDateTime);
 
 uint32_t HeaderField(CMProfileRef profile, uint32_t icHeader::*field) {
-  return CheckValidProfile(profile) ? profile->header.*field : 0;
+  const ProfileObject* valid = CheckValidProfile(profile);
+  return valid != nullptr ? valid->header.*field : 0;
 }
 
 }  // namespace
@@ -22,7 +23,8 @@ uint32_t GetProfileVersion(CMProfileRef profile) {
 }
 
 uint32_t GetProfileMajorVersion(CMProfileRef profile) {
-  return CheckValidProfile(profile) ? profile->MajorVersion() : 0;
+  const ProfileObject* valid = CheckValidProfile(profile);
+  return valid != nullptr ? valid->MajorVersion() : 0;
 }
 
 CMFourCC GetProfileCMMType(CMProfileRef profile) {

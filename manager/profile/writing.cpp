@@ -45,7 +45,7 @@ CMCallbackStatus WriteToStore(FlattenCommand command, int32_t* size, void* data,
   }));
 }
 
-void WriteProfile(CMProfile& profile, ProfileAccessor& store, bool isNew) {
+void WriteProfile(ProfileObject& profile, ProfileAccessor& store, bool isNew) {
   FillStore(store, UpdateProfileSize(profile), isNew, [&] {
     WritePosition position{store};
     FlattenProfile(profile, WriteToStore, &position, FlattenForm::kFile);
@@ -53,7 +53,7 @@ void WriteProfile(CMProfile& profile, ProfileAccessor& store, bool isNew) {
   });
 }
 
-void UpdateProfile(CMProfile& profile) {
+void UpdateProfile(ProfileObject& profile) {
   if (!profile.isNew && !profile.tagsModified && !profile.headerModified) return;
   if (profile.location) {
     WriteProfile(profile, *profile.location, profile.isNew);
@@ -64,7 +64,7 @@ void UpdateProfile(CMProfile& profile) {
   profile.isNew = profile.tagsModified = profile.headerModified = profile.md5Valid = false;
 }
 
-void CopyToLocation(CMProfile& profile, const CMProfileLocation& location) {
+void CopyToLocation(ProfileObject& profile, const CMProfileLocation& location) {
   LocationCheck(location, LocationUse::kNew);
   const AccessorPtr store = IOAlloc(location);
   store->IOForbidMoving();
@@ -105,10 +105,13 @@ CMStatus CMCopyProfile(CMProfileRef* target, const CMProfileLocation* location,
                        CMProfileRef source) {
   SetIfWanted(target, nullptr);
   return Guarded([&] {
-    CMProfile& original = ValidProfile(source);
+    ProfileObject& original = ValidProfile(source);
     if (target != nullptr) {
-      *target = CMNewAccessFromAnother(original, location).Detach();
-      UpdateProfile(**target);
+      // The copy is the caller's even when its first write fails; a later update may succeed.
+      Ref<ProfileObject> copy = CMNewAccessFromAnother(original, location);
+      ProfileObject& made = *copy;
+      *target = HandOut(std::move(copy));
+      UpdateProfile(made);
     } else if (NamedLocation(location) != nullptr) {
       CopyToLocation(original, *location);
     }
@@ -117,10 +120,11 @@ CMStatus CMCopyProfile(CMProfileRef* target, const CMProfileLocation* location,
 
 PXDataRef CMProfileCopyICCData(const PXAllocator* allocator, CMProfileRef profile) {
   return GuardedValue([&] {
-    Ref<PXData> data = MakeObject<PXData>(UpdateProfileSize(ValidProfile(profile)), allocator);
+    ProfileObject& valid = ValidProfile(profile);
+    Ref<PXData> data = MakeObject<PXData>(UpdateProfileSize(valid), allocator);
     // Streamed into the data itself: no location may write into a buffer.
     FillPosition position{data->BytesToFill()};
-    FlattenProfile(*profile, WriteToBytes, &position, FlattenForm::kFile);
+    FlattenProfile(valid, WriteToBytes, &position, FlattenForm::kFile);
     Require(position.offset == position.bytes.size(), kCMEndOfData);
     return data.Detach();
   });

@@ -8,12 +8,15 @@
 #include "manager/worlds/cmm_dispatch.h"
 #include "platform/objects/containers.h"
 
-struct CMColorWorldObject final : lumivane::Object {
+// The object behind a CMColorWorld, which is its numbered handle (platform/objects/handles.h),
+// never its address.
+struct ColorWorld final : lumivane::Object {
   static constexpr PXTypeID kTypeID = kPXTypeColorWorld;
 
   // `instance` has been initialised.
-  CMColorWorldObject(lumivane::OwnedCMM instance, CMFourCC inputSpace, CMFourCC outputSpace);
+  ColorWorld(lumivane::OwnedCMM instance, CMFourCC inputSpace, CMFourCC outputSpace);
 
+  CMColorWorld Handle() const { return static_cast<CMColorWorld>(Object::Handle()); }
   lumivane::CMMInstanceRef Instance() const { return instance_.get(); }
   CMFourCC InputSpace() const { return inputSpace_; }
   CMFourCC OutputSpace() const { return outputSpace_; }
@@ -37,10 +40,14 @@ struct CMColorWorldObject final : lumivane::Object {
 
 namespace lumivane {
 
-constexpr PXTypeID CMColorWorldGetTypeID() { return CMColorWorldObject::kTypeID; }
+constexpr PXTypeID CMColorWorldGetTypeID() { return ColorWorld::kTypeID; }
 
-// Whether `world` is a colour world, and not NULL or another object.
-inline bool IsColorWorld(CMColorWorld world) { return As<CMColorWorldObject>(world) != nullptr; }
+// The live colour world that `world` names; null for NULL, a disposed world or any other value.
+inline ColorWorld* ValidWorld(CMColorWorld world) {
+  return static_cast<ColorWorld*>(ResolveHandle(world, ColorWorld::kTypeID));
+}
+
+inline bool IsColorWorld(CMColorWorld world) { return ValidWorld(world) != nullptr; }
 
 // The caller owns the world.
 CMColorWorld CMColorWorldCreate(OwnedCMM instance, CMFourCC inputSpace, CMFourCC outputSpace);

@@ -61,14 +61,15 @@ PXArrayRef PXArrayNew() {
 }
 
 CMStatus PXArrayAdd(PXArrayRef array, PXObjectRef item) {
-  if (!As<PXArray>(array) || item == nullptr) return kCMBadParameter;
-  return Guarded([&] { array->Add(Ref<Object>::Share(Object::FromHandle(item))); });
+  Object* object = Object::FromHandle(item);
+  if (!As<PXArray>(array) || object == nullptr) return kCMBadParameter;
+  return Guarded([&] { array->Add(Ref<Object>::Share(object)); });
 }
 
 size_t PXArrayCount(PXArrayRef array) { return As<PXArray>(array) ? array->Items().size() : 0; }
 
 PXObjectRef PXArrayAt(PXArrayRef array, size_t index) {
-  return index < PXArrayCount(array) ? array->Items()[index].get() : nullptr;
+  return index < PXArrayCount(array) ? HandleOf(array->Items()[index].get()) : nullptr;
 }
 
 PXDictionaryRef PXDictionaryNew() {
@@ -76,12 +77,15 @@ PXDictionaryRef PXDictionaryNew() {
 }
 
 CMStatus PXDictionaryPut(PXDictionaryRef dictionary, const char* key, PXObjectRef value) {
-  if (!As<PXDictionary>(dictionary) || key == nullptr) return kCMBadParameter;
-  return Guarded([&] { dictionary->Put(key, Ref<Object>::Share(Object::FromHandle(value))); });
+  Object* object = Object::FromHandle(value);
+  if (!As<PXDictionary>(dictionary) || key == nullptr || (value != nullptr && object == nullptr)) {
+    return kCMBadParameter;
+  }
+  return Guarded([&] { dictionary->Put(key, Ref<Object>::Share(object)); });
 }
 
 PXObjectRef PXDictionaryFind(PXDictionaryRef dictionary, const char* key) {
-  return As<PXDictionary>(dictionary) && key != nullptr ? dictionary->Find(key) : nullptr;
+  return As<PXDictionary>(dictionary) && key != nullptr ? HandleOf(dictionary->Find(key)) : nullptr;
 }
 
 size_t PXDictionaryCount(PXDictionaryRef dictionary) {

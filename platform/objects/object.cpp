@@ -23,36 +23,42 @@ PXObjectRef PXNullObject() {
 namespace {
 
 // The null object lives in static storage, so a release too many must not end it.
-bool Counted(PXObjectRef object) {
-  return object != nullptr && Object::FromHandle(object)->TypeID() != kPXTypeNull;
+Object* Counted(PXObjectRef handle) {
+  Object* object = Object::FromHandle(handle);
+  return object != nullptr && object->TypeID() != kPXTypeNull ? object : nullptr;
 }
 
 }  // namespace
 
-PXObjectRef PXRetain(PXObjectRef object) {
-  if (Counted(object)) Object::FromHandle(object)->Retain();
-  return object;
+PXObjectRef PXRetain(PXObjectRef handle) {
+  if (Object* object = Counted(handle)) object->Retain();
+  return handle;
 }
 
-void PXRelease(PXObjectRef object) {
-  if (Counted(object)) Object::FromHandle(object)->Release();
+void PXRelease(PXObjectRef handle) {
+  if (Object* object = Counted(handle)) object->Release();
 }
 
-uint32_t PXReferenceCount(PXObjectRef object) {
-  return object != nullptr ? Object::FromHandle(object)->ReferenceCount() : 0;
+uint32_t PXReferenceCount(PXObjectRef handle) {
+  const Object* object = Object::FromHandle(handle);
+  return object != nullptr ? object->ReferenceCount() : 0;
 }
 
-PXTypeID PXTypeOf(PXObjectRef object) {
-  return object != nullptr ? Object::FromHandle(object)->TypeID() : kPXTypeNone;
+PXTypeID PXTypeOf(PXObjectRef handle) {
+  const Object* object = Object::FromHandle(handle);
+  return object != nullptr ? object->TypeID() : kPXTypeNone;
 }
 
 CMBoolean PXSameValue(PXObjectRef first, PXObjectRef second) {
-  if (first == second) return true;
-  return PXTypeOf(first) == PXTypeOf(second) &&
-         Object::FromHandle(first)->SameValue(*Object::FromHandle(second));
+  const Object* one = Object::FromHandle(first);
+  const Object* other = Object::FromHandle(second);
+  if (one == other) return one != nullptr || first == second;
+  return one != nullptr && other != nullptr && one->TypeID() == other->TypeID() &&
+         one->SameValue(*other);
 }
 
-PXStringRef PXCopyDebugText(PXObjectRef object) {
+PXStringRef PXCopyDebugText(PXObjectRef handle) {
+  const Object* object = Object::FromHandle(handle);
   if (object == nullptr) return nullptr;
-  return GuardedValue([&] { return MakeString(Object::FromHandle(object)->DebugText()).Detach(); });
+  return GuardedValue([&] { return MakeString(object->DebugText()).Detach(); });
 }

@@ -5,25 +5,40 @@
 #include <string>
 
 #include "lumivane/objects.h"
+#include "platform/objects/handles.h"
 #include "platform/objects/ref.h"
 
 namespace lumivane {
 
-// A class's C handle is its address, so Object must be its first base. The class names its type
-// as `kTypeID`.
+// A class's C handle is its address, so Object must be its first base, unless the class asks for
+// a numbered handle (handles.h): objects whose identity callers rely on, profiles and colour
+// worlds, are known by that alone, and an ended one is never taken for a new one at the same
+// address. The library's own code may pass either form to the calls of objects.h. The class names
+// its type as `kTypeID`.
 class Object {
  public:
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
-  static Object* FromHandle(PXObjectRef handle) { return static_cast<Object*>(handle); }
+  // Null for a numbered handle that names no live object.
+  static Object* FromHandle(PXObjectRef handle) {
+    if (IsHandle(handle)) [[unlikely]]
+      return static_cast<Object*>(ResolveHandle(handle, kAnyObject));
+    return static_cast<Object*>(handle);
+  }
+
+  // What callers are given for this object.
+  PXObjectRef Handle() const { return handle_; }
 
   PXTypeID TypeID() const { return type_; }
   uint32_t ReferenceCount() const { return references_.load(std::memory_order_relaxed); }
 
   void Retain() { references_.fetch_add(1, std::memory_order_relaxed); }
   void Release() {
-    if (references_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+    if (references_.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    // First, so that nobody resolves the handle to an object being destroyed.
+    if (handle_ != this) RetireHandle(handle_);
+    delete this;
   }
 
   virtual std::string DebugText() const = 0;
@@ -32,23 +47,33 @@ class Object {
   virtual bool SameValue(const Object& other) const { return this == &other; }
 
  protected:
-  explicit Object(PXTypeID type) : type_(type) {}
+  enum class Known { kByAddress, kByNumber };
+
+  explicit Object(PXTypeID type, Known known = Known::kByAddress)
+      : type_(type), handle_(known == Known::kByNumber ? RegisterHandle(this, type) : this) {}
   virtual ~Object() = default;
 
  private:
   std::atomic<uint32_t> references_{1};
   PXTypeID type_;
+  PXObjectRef handle_;
 };
+
+// What a caller is given for `object`, which may be null.
+inline PXObjectRef HandleOf(const Object* object) {
+  return object != nullptr ? object->Handle() : nullptr;
+}
 
 template <class T, class... Arguments>
 Ref<T> MakeObject(Arguments&&... arguments) {
   return Ref<T>::Adopt(new T(std::forward<Arguments>(arguments)...));
 }
 
-// Null when the object is null or of another type.
+// Null when the object is null, ended (for a numbered handle) or of another type.
 template <class T>
 T* As(PXObjectRef handle) {
-  return PXTypeOf(handle) == T::kTypeID ? static_cast<T*>(Object::FromHandle(handle)) : nullptr;
+  Object* object = Object::FromHandle(handle);
+  return object != nullptr && object->TypeID() == T::kTypeID ? static_cast<T*>(object) : nullptr;
 }
 
 }  // namespace lumivane

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/services/synthesis/requests.h"
 #include "tests/support/processes.h"
 #include "tests/support/profiles.h"
 #include "tests/support/worlds.h"
@@ -1238,6 +1239,316 @@ TEST(Procedures, AreCalledThroughInvokeWithTheirStatusSignExtended) {
   DisposeCMConcatCallBackUPP(Stop);
   DisposeCMProfileFilterUPP(Exclude);
   EXPECT_EQ(InvokeCMFlattenUPP(kFlattenClose, &size, nullptr, nullptr, Refuse), -2);
+}
+
+// References that name nothing: one that has been closed or disposed of, and a small number.
+// Neither may be read as an object, which the address sanitizer checks.
+std::vector<CMProfileRef> DeadProfiles() {
+  CMProfileRef closed = nullptr;
+  EXPECT_EQ(CMNewProfile(&closed, nullptr), kCMSuccess);
+  EXPECT_EQ(CMCloseProfile(closed), kCMSuccess);
+  return {closed, reinterpret_cast<CMProfileRef>(uintptr_t{8})};
+}
+
+// Every call that takes a profile, given one that names nothing.
+std::vector<Case> ProfileCalls(CMProfileRef dead, CMProfileRef live, PXStringRef key) {
+  static uint8_t bytes[64];
+  static CMBoolean flag;
+  static uint32_t number;
+  static icHeader header;
+  static CMProfileLocation location;
+  static CMColor colour;
+  static uint8_t name[256] = {1, 'a'};
+  static uint16_t code;
+  static CMFixed gamma;
+  return {
+      {"CMCloseProfile", kCMInvalidProfile, [=] { return CMCloseProfile(dead); }},
+      {"CMCloneProfileRef", kCMInvalidProfile, [=] { return CMCloneProfileRef(dead); }},
+      {"CMGetProfileRefCount", kCMInvalidProfile,
+       [=] { return CMGetProfileRefCount(dead, &number); }},
+      {"CMProfileModified", kCMInvalidProfile, [=] { return CMProfileModified(dead, &flag); }},
+      {"CMUpdateProfile", kCMInvalidProfile, [=] { return CMUpdateProfile(dead); }},
+      {"CMPreventProfileUpdate", kCMInvalidProfile, [=] { return CMPreventProfileUpdate(dead); }},
+      {"NCMGetProfileLocation", kCMInvalidProfile,
+       [=] {
+         number = sizeof location;
+         return NCMGetProfileLocation(dead, &location, &number);
+       }},
+      {"CMGetProfileLocation", kCMInvalidProfile,
+       [=] { return CMGetProfileLocation(dead, &location); }},
+      {"CMCopyProfile", kCMInvalidProfile,
+       [=] {
+         CMProfileRef copy = Junk<CMProfileRef>();
+         const CMStatus status = CMCopyProfile(&copy, nullptr, dead);
+         return Cleared(status, copy);
+       }},
+      {"CMFlattenProfile", kCMInvalidProfile,
+       [=] { return CMFlattenProfile(dead, 0, Swallow, nullptr, &flag); }},
+      {"CMProfileCopyICCData", kCMSuccess,
+       [=] { return CMProfileCopyICCData(nullptr, dead) == nullptr ? kCMSuccess : 1; }},
+      {"CMGetProfileMD5", kCMInvalidProfile, [=] { return CMGetProfileMD5(dead, bytes); }},
+      {"_CMProfileGetProperty", kCMSuccess,
+       [=] { return _CMProfileGetProperty(dead, key) == nullptr ? kCMSuccess : 1; }},
+      {"_CMProfileSetProperty", kCMSuccess,
+       [=] {
+         _CMProfileSetProperty(dead, key, key);
+         return kCMSuccess;
+       }},
+      {"CMGetProfileHeader", kCMInvalidProfile, [=] { return CMGetProfileHeader(dead, &header); }},
+      {"CMSetProfileHeader", kCMInvalidProfile, [=] { return CMSetProfileHeader(dead, &header); }},
+      {"CMProfileElementExists", kCMInvalidProfile,
+       [=] { return CMProfileElementExists(dead, kMissingTag, &flag); }},
+      {"CMCountProfileElements", kCMInvalidProfile,
+       [=] { return CMCountProfileElements(dead, &number); }},
+      {"CMGetIndProfileElementInfo", kCMInvalidProfile,
+       [=] { return CMGetIndProfileElementInfo(dead, 1, nullptr, &number, nullptr); }},
+      {"CMGetProfileElement", kCMInvalidProfile,
+       [=] { return CMGetProfileElement(dead, kMissingTag, &number, nullptr); }},
+      {"CMGetPartialProfileElement", kCMInvalidProfile,
+       [=] { return CMGetPartialProfileElement(dead, kMissingTag, 0, &number, nullptr); }},
+      {"CMGetIndProfileElement", kCMInvalidProfile,
+       [=] { return CMGetIndProfileElement(dead, 1, &number, nullptr); }},
+      {"CMSetProfileElement", kCMInvalidProfile,
+       [=] { return CMSetProfileElement(dead, kMissingTag, 4, bytes); }},
+      {"CMSetPartialProfileElement", kCMInvalidProfile,
+       [=] { return CMSetPartialProfileElement(dead, kMissingTag, 0, 4, bytes); }},
+      {"CMSetIndProfileElement", kCMInvalidProfile,
+       [=] { return CMSetIndProfileElement(dead, 1, 4, bytes); }},
+      {"CMSetProfileElementSize", kCMInvalidProfile,
+       [=] { return CMSetProfileElementSize(dead, kMissingTag, 4); }},
+      {"CMSetProfileElementReference", kCMInvalidProfile,
+       [=] { return CMSetProfileElementReference(dead, kMissingTag, kCMTagCopyright); }},
+      {"CMRemoveProfileElement", kCMInvalidProfile,
+       [=] { return CMRemoveProfileElement(dead, kMissingTag); }},
+      {"CMGetProfileDescriptions", kCMInvalidProfile,
+       [=] {
+         return CMGetProfileDescriptions(dead, nullptr, &number, nullptr, nullptr, nullptr,
+                                         nullptr);
+       }},
+      {"CMGetScriptProfileDescription", kCMInvalidProfile,
+       [=] { return CMGetScriptProfileDescription(dead, name, &code); }},
+      {"CMCopyProfileDescriptionString", kCMInvalidProfile,
+       [=] {
+         PXStringRef text = nullptr;
+         return CMCopyProfileDescriptionString(dead, &text);
+       }},
+      {"CMSetProfileDescriptions", kCMInvalidProfile,
+       [=] { return CMSetProfileDescriptions(dead, "a", 2, nullptr, 0, nullptr, 0); }},
+      {"CMCopyProfileLocalizedString", kCMInvalidProfile,
+       [=] {
+         PXStringRef text = nullptr;
+         return CMCopyProfileLocalizedString(dead, kCMTagCopyright, nullptr, nullptr, &text);
+       }},
+      {"CMCopyProfileLocalizedStringNoOB", kCMInvalidProfile,
+       [=] {
+         void* text = nullptr;
+         return CMCopyProfileLocalizedStringNoOB(dead, kCMTagCopyright, nullptr, nullptr, &number,
+                                                 &text);
+       }},
+      {"CMCopyProfileLocalizedStringDictionary", kCMInvalidProfile,
+       [=] {
+         PXDictionaryRef dictionary = nullptr;
+         return CMCopyProfileLocalizedStringDictionary(dead, kCMTagCopyright, &dictionary);
+       }},
+      {"CMSetProfileLocalizedStringDictionary", kCMInvalidProfile,
+       [=] {
+         const Ref<PXDictionary> none = Ref<PXDictionary>::Adopt(PXDictionaryNew());
+         return CMSetProfileLocalizedStringDictionary(dead, kCMTagCopyright, none.get());
+       }},
+      {"CMGetNamedColorInfo", kCMInvalidProfile,
+       [=] {
+         return CMGetNamedColorInfo(dead, &number, nullptr, nullptr, nullptr, nullptr, nullptr);
+       }},
+      {"CMGetNamedColorName", kCMInvalidProfile,
+       [=] { return CMGetNamedColorName(dead, 1, name); }},
+      {"CMGetNamedColorIndex", kCMInvalidProfile,
+       [=] { return CMGetNamedColorIndex(dead, name, &number); }},
+      {"CMGetIndNamedColorValue", kCMInvalidProfile,
+       [=] { return CMGetIndNamedColorValue(dead, 1, &colour, &colour); }},
+      {"CMGetNamedColorValue", kCMInvalidProfile,
+       [=] { return CMGetNamedColorValue(dead, name, &colour, &colour); }},
+      {"CMGetProfileTransformInfo", kCMInvalidProfile,
+       [=] {
+         return CMGetProfileTransformInfo(dead, kCMTransformDeviceToPCS, nullptr, nullptr, nullptr,
+                                          nullptr);
+       }},
+      {"CMGetProfileGamma", kCMInvalidProfile,
+       [=] {
+         return CMGetProfileGamma(dead, &gamma, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                  nullptr, nullptr, nullptr);
+       }},
+      {"CMCreateProfileIdentifier", kCMInvalidProfile,
+       [=] { return CMCreateProfileIdentifier(dead, nullptr, &number); }},
+      {"CMProfileIdentifierListSearch", kCMInvalidProfile,
+       [=] {
+         CMProfileIdentifier identifier{};
+         number = 0;
+         return CMProfileIdentifierListSearch(&identifier, &dead, 1, &number, nullptr);
+       }},
+      {"CMValidateProfile", kCMInvalidProfile,
+       [=] { return CMValidateProfile(dead, &flag, &flag); }},
+      {"CMGetPS2ColorSpace", kCMInvalidProfile,
+       [=] { return CMGetPS2ColorSpace(dead, 0, Swallow, nullptr, &flag); }},
+      {"CMGetPS2ColorRenderingIntent", kCMInvalidProfile,
+       [=] { return CMGetPS2ColorRenderingIntent(dead, 0, Swallow, nullptr, &flag); }},
+      {"CMGetPS2ColorRendering", kCMInvalidProfile,
+       [=] { return CMGetPS2ColorRendering(live, dead, 0, Swallow, nullptr, &flag); }},
+      {"CMGetPS2ColorRenderingVMSize", kCMInvalidProfile,
+       [=] { return CMGetPS2ColorRenderingVMSize(live, dead, &number, &flag); }},
+      {"CMMakeProfile", kCMInvalidProfile,
+       [=] { return CMMakeProfile(dead, Dictionary(kDisplay).get()); }},
+      {"CMSetProfileByAVID", kCMInvalidProfile, [=] { return CMSetProfileByAVID(1, dead); }},
+      {"CMSetDefaultProfileBySpace", kCMInvalidProfile,
+       [=] { return CMSetDefaultProfileBySpace(kCMSpaceRGB, dead); }},
+      {"CMSetDefaultProfileByUse", kCMInvalidProfile,
+       [=] { return CMSetDefaultProfileByUse(kCMUseDisplay, dead); }},
+      {"NCWNewColorWorld", kCMBadParameter,
+       [=] {
+         CMColorWorld world = Junk<CMColorWorld>();
+         return Cleared(NCWNewColorWorld(&world, dead, live), world);
+       }},
+      {"NCWConcatColorWorld", kCMInvalidProfile,
+       [=] {
+         ProfileSet set(StepsThrough({live, dead}));
+         CMColorWorld world = Junk<CMColorWorld>();
+         return Cleared(NCWConcatColorWorld(&world, set.get(), nullptr, nullptr), world);
+       }},
+      {"CWConcatColorWorld", kCMInvalidProfile,
+       [=] {
+         LegacySet set({live, dead});
+         CMColorWorld world = Junk<CMColorWorld>();
+         return Cleared(CWConcatColorWorld(&world, set.get()), world);
+       }},
+      {"NCWNewLinkProfile", kCMInvalidProfile,
+       [=] {
+         ProfileSet set(StepsThrough({live, dead}));
+         CMProfileRef link = Junk<CMProfileRef>();
+         const CMStatus status = NCWNewLinkProfile(&link, nullptr, set.get(), nullptr, nullptr);
+         return Cleared(status, link);
+       }},
+      {"CWNewLinkProfile", kCMInvalidProfile,
+       [=] {
+         LegacySet set({live, dead});
+         CMProfileLocation none{};
+         CMProfileRef link = Junk<CMProfileRef>();
+         const CMStatus status = CWNewLinkProfile(&link, &none, set.get());
+         return Cleared(status, link);
+       }},
+  };
+}
+
+TEST_F(CarelessCaller, ProfileCallsRefuseAProfileThatIsClosedOrNeverWas) {
+  for (const CMProfileRef dead : DeadProfiles()) {
+    SCOPED_TRACE(testing::Message() << dead);
+    RunTable(ProfileCalls(dead, Rgb(), key_.get()));
+  }
+  // Its handle, not its address, is what the calls of objects.h know a profile by.
+  const CMProfileRef closed = DeadProfiles().front();
+  EXPECT_EQ(PXTypeOf(closed), kPXTypeNone);
+  EXPECT_EQ(PXReferenceCount(closed), 0u);
+  PXRelease(closed);
+}
+
+TEST_F(CarelessCaller, WorldCallsRefuseAWorldThatIsDisposedOrNeverWas) {
+  CMColorWorld disposed = nullptr;
+  ASSERT_EQ(NCWNewColorWorld(&disposed, Rgb(), Rgb()), kCMSuccess);
+  CWDisposeColorWorld(disposed);
+  CMColor colours[1] = {};
+  uint8_t result[1];
+  uint8_t pixels[8] = {};
+  float samples[3] = {};
+  for (const CMColorWorld dead : {disposed, reinterpret_cast<CMColorWorld>(uintptr_t{8})}) {
+    SCOPED_TRACE(testing::Message() << dead);
+    CMBitmap bitmap{pixels, 1, 1, 4, 32, kCMLayoutRGBA8, 0, 0};
+    CMBitmap gamut{pixels, 1, 1, 1, 1, kCMLayoutGamut, 0, 0};
+    CMFloatBitmap floats = CMFloatBitmapMakeChunky(samples, 1, 1, kCMSpaceRGB);
+    CMColorWorldInfo info;
+    RunTable({
+        {"CMGetCWInfo", kCMBadParameter, [&] { return CMGetCWInfo(dead, &info); }},
+        {"CWMatchColors", kCMBadParameter, [&] { return CWMatchColors(dead, colours, 1); }},
+        {"CWCheckColors", kCMBadParameter, [&] { return CWCheckColors(dead, colours, 1, result); }},
+        {"CWMatchBitmap", kCMBadParameter,
+         [&] { return CWMatchBitmap(dead, &bitmap, nullptr, nullptr, &bitmap); }},
+        {"CWCheckBitmap", kCMBadParameter,
+         [&] { return CWCheckBitmap(dead, &bitmap, nullptr, nullptr, &gamut); }},
+        {"CWFillLookupTexture", kCMBadParameter,
+         [&] { return CWFillLookupTexture(dead, 2, kCMTextureRGBA8, sizeof pixels, pixels); }},
+        {"CMMatchFloatBitmap", kCMBadParameter,
+         [&] { return CMMatchFloatBitmap(dead, &floats, &floats); }},
+        {"_CWColorWorldGetProperty", kCMSuccess,
+         [&] { return _CWColorWorldGetProperty(dead, key_.get()) == nullptr ? kCMSuccess : 1; }},
+        {"_CWColorWorldSetProperty", kCMSuccess,
+         [&] {
+           _CWColorWorldSetProperty(dead, key_.get(), key_.get());
+           return kCMSuccess;
+         }},
+    });
+    CWDisposeColorWorld(dead);
+  }
+  EXPECT_EQ(PXTypeOf(disposed), kPXTypeNone);
+}
+
+TEST_F(CarelessCaller, SearchCallsRefuseASearchThatIsDisposedOrNeverWas) {
+  const ProfileSearchRecord everything{};
+  ProfileSearchRef disposed = nullptr;
+  ASSERT_EQ(CMNewProfileSearch(&everything, nullptr, nullptr, &disposed), kCMSuccess);
+  CMDisposeProfileSearch(disposed);
+  for (const ProfileSearchRef dead : {disposed, reinterpret_cast<ProfileSearchRef>(uintptr_t{8})}) {
+    SCOPED_TRACE(testing::Message() << dead);
+    FSSpec file;
+    uint32_t count = 0;
+    RunTable({
+        {"CMUpdateProfileSearch", kCMInvalidSearch,
+         [&] { return CMUpdateProfileSearch(dead, nullptr, &count); }},
+        {"CMSearchGetIndProfileFileSpec", kCMInvalidSearch,
+         [&] { return CMSearchGetIndProfileFileSpec(dead, 1, &file); }},
+        {"CMSearchGetIndProfile", kCMInvalidSearch,
+         [&] {
+           CMProfileRef out = Junk<CMProfileRef>();
+           return Cleared(CMSearchGetIndProfile(dead, 1, &out), out);
+         }},
+    });
+    CMDisposeProfileSearch(dead);
+  }
+}
+
+// An object made after another has ended often gets its address; the old reference must still
+// name nothing, and ending it again must not end the new one.
+TEST_F(CarelessCaller, AReferenceStaysDeadWhenANewObjectTakesItsPlace) {
+  constexpr int kRounds = 64;
+  ProfileSearchRecord displays{};
+  displays.deviceClass = kCMClassDisplay;
+  displays.mask = kCMSearchByClass;
+  const ProfileSearchRecord everything{};
+  for (int round = 0; round < kRounds; ++round) {
+    ProfileSearchRef first = nullptr;
+    ASSERT_EQ(CMNewProfileSearch(&displays, nullptr, nullptr, &first), kCMSuccess);
+    CMDisposeProfileSearch(first);
+    ProfileSearchRef second = nullptr;
+    uint32_t count = 0;
+    ASSERT_EQ(CMNewProfileSearch(&everything, nullptr, &count, &second), kCMSuccess);
+    EXPECT_EQ(CMUpdateProfileSearch(first, nullptr, &count), kCMInvalidSearch);
+    CMDisposeProfileSearch(first);
+    EXPECT_EQ(CMUpdateProfileSearch(second, nullptr, nullptr), kCMSuccess);
+    CMDisposeProfileSearch(second);
+
+    CMProfileRef closed = nullptr;
+    ASSERT_EQ(CMNewProfile(&closed, nullptr), kCMSuccess);
+    ASSERT_EQ(CMCloseProfile(closed), kCMSuccess);
+    Ref<CMProfile> next = FromBytes(MatrixProfile().Build());
+    EXPECT_EQ(CMCloseProfile(closed), kCMInvalidProfile);
+    uint32_t references = 0;
+    EXPECT_EQ(CMGetProfileRefCount(next.get(), &references), kCMSuccess);
+    EXPECT_EQ(references, 1u);
+
+    CMColorWorld disposed = nullptr;
+    ASSERT_EQ(NCWNewColorWorld(&disposed, Rgb(), Rgb()), kCMSuccess);
+    CWDisposeColorWorld(disposed);
+    const World world = WorldBetween(Rgb(), Rgb());
+    CWDisposeColorWorld(disposed);
+    CMColor colour{};
+    EXPECT_EQ(CWMatchColors(world.get(), &colour, 1), kCMSuccess);
+  }
 }
 
 TEST_F(CarelessCaller, WorkflowCallsReadNoArgument) {

@@ -84,9 +84,9 @@ TEST(Accessor, OverlappingMovesWithinAFileKeepTheBytes) {
 
 TEST(Scratch, MovesToATemporaryFileAboveOneMiBAndTakesItAlong) {
   Ref<CMProfile> profile = WithTag(kFirst, Pattern(kMiB));
-  EXPECT_EQ(profile->scratch->IOLocationType(), kLocationMemoryHandle);
+  EXPECT_EQ(ValidProfile(profile.get()).scratch->IOLocationType(), kLocationMemoryHandle);
   EXPECT_EQ(CMSetProfileElementSize(profile.get(), kFirst, kMiB + 1), 0);
-  EXPECT_EQ(profile->scratch->IOLocationType(), kLocationFileSpec);
+  EXPECT_EQ(ValidProfile(profile.get()).scratch->IOLocationType(), kLocationFileSpec);
   EXPECT_TRUE(ReadTagPart(profile.get(), kFirst, 0, kMiB) == Pattern(kMiB));
 
   std::filesystem::path file;
