@@ -2,7 +2,8 @@
  *
  *  A record is valid when its version is 0, it has at least one pixel, the strides that it needs
  *  are not 0, its space is one that CMFloatBitmapMakeChunky knows, only RGB and gray have alpha,
- *  and each plane in use is there and aligned for floats.
+ *  each plane in use is there and aligned for floats, and the samples of each plane, from its first
+ *  to the farthest that the strides reach, lie between address 0 and the highest address.
  *
  *  Every call that takes two records answers, in this order: kCMBadSourceBitmap for an invalid
  *  source, kCMBadDestinationBitmap for an invalid destination, kCMBadSourceBitmap when the widths
@@ -19,8 +20,9 @@
 LUMIVANE_BEGIN_DECLS
 
 /** Describes `buffer` as interleaved pixels without alpha or padding. `space` is gray, RGB, CMY,
- *  CMYK, HSV, HLS, Lab, Luv, XYZ, Yxy, or one of three to eight colours or channels; for any other
- *  the record is all zero, and so invalid. */
+ *  CMYK, HSV, HLS, Lab, Luv, XYZ, Yxy, or one of three to eight colours or channels; for any other,
+ *  and for a row of more samples than a row stride can count (2^31 - 1), the record is all zero,
+ *  and so invalid. */
 LUMIVANE_API CMFloatBitmap CMFloatBitmapMakeChunky(float* buffer, uint32_t height, uint32_t width,
                                                    CMFourCC space);
 

@@ -1,6 +1,7 @@
 #include "platform/memory/pixel_rows.h"
 
 #include <cstring>
+#include <limits>
 
 namespace lumivane {
 
@@ -30,6 +31,19 @@ std::unique_ptr<uint8_t[]> SetPixelsAside(CMBitmap& bitmap, int32_t layoutBits) 
     std::memcpy(PixelAt(bitmap, 0, y), PixelAt(original, 0, y), length);
   }
   return block;
+}
+
+std::optional<Extent> FloatPlaneExtent(const CMFloatBitmap& bitmap, uint32_t plane) {
+  // 32-bit counts times 32-bit strides times 4 bytes need 66 bits.
+  using Wide = __int128;
+  constexpr Wide kSize = sizeof(float);
+  const Wide toLastColumn = Wide{bitmap.width - 1} * bitmap.colStride * kSize;
+  const Wide toLastRow = Wide{bitmap.height - 1} * bitmap.rowStride * kSize;
+  const Wide start = AddressOf(bitmap.buffers[plane]);
+  const Wide low = start + std::min<Wide>(toLastColumn, 0) + std::min<Wide>(toLastRow, 0);
+  const Wide high = start + kSize + std::max<Wide>(toLastColumn, 0) + std::max<Wide>(toLastRow, 0);
+  if (low < 0 || high > std::numeric_limits<int64_t>::max()) return std::nullopt;
+  return Extent{static_cast<int64_t>(low), static_cast<int64_t>(high)};
 }
 
 }  // namespace lumivane

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <optional>
 
 #include "lumivane/pixels.h"
 #include "platform/base/bytes.h"
@@ -59,5 +60,10 @@ Extent ExtentOf(const CMBitmap& bitmap, int32_t layoutBits);
 
 // Copies the pixels to a new block, which it answers, and points `bitmap` at the copy.
 [[nodiscard]] std::unique_ptr<uint8_t[]> SetPixelsAside(CMBitmap& bitmap, int32_t layoutBits);
+
+// The bytes that the samples of one plane of a float bitmap of at least one pixel reach, or nothing
+// when they would lie below address 0 or beyond what an address can hold: a record that says so
+// describes no memory.
+std::optional<Extent> FloatPlaneExtent(const CMFloatBitmap& bitmap, uint32_t plane);
 
 }  // namespace lumivane

@@ -618,6 +618,51 @@ TEST_F(CarelessCaller, FloatAndFormulaCallsRefuseMissingArguments) {
   });
 }
 
+// Records whose strides, or the memory that they reach, cannot be expressed: each would send a job
+// gigabytes away from its planes.
+TEST_F(CarelessCaller, FloatCallsRefuseRecordsThatReachBeyondWhatCanBeAddressed) {
+  float samples[6] = {};
+  // The row stride is 3 x 0x2AAAAAAB floats, one more than a stride can hold.
+  const CMFloatBitmap tooWide = CMFloatBitmapMakeChunky(samples, 2, 0x2AAAAAAB, kCMSpaceRGB);
+  EXPECT_EQ(tooWide.height, 0u);
+  EXPECT_EQ(tooWide.rowStride, 0);
+  EXPECT_EQ(tooWide.buffers[0], nullptr);
+
+  const auto tall = [&](int32_t rowStride) {
+    CMFloatBitmap bitmap = CMFloatBitmapMakeChunky(samples, UINT32_MAX, 1, kCMSpaceRGB);
+    bitmap.rowStride = rowStride;
+    return bitmap;
+  };
+  // Its rows reach past the highest address, or below the lowest.
+  const std::vector<CMFloatBitmap> unreachable = {tooWide, tall(INT32_MAX), tall(INT32_MIN)};
+  // As tall, with rows that stay within the address space.
+  const CMFloatBitmap reachable = tall(1);
+  for (const CMFloatBitmap& bad : unreachable) {
+    CMFloatBitmap source = bad;
+    CMFloatBitmap destination = bad;
+    CMFloatBitmap partner = reachable;
+    SCOPED_TRACE(testing::Message() << "rows " << bad.height << ", stride " << bad.rowStride);
+    RunTable({
+        {"CMConvertRGBFloatBitmap of it", kCMBadSourceBitmap,
+         [&] { return CMConvertRGBFloatBitmap(&source, &destination); }},
+        {"CMConvertRGBFloatBitmap into it", kCMBadDestinationBitmap,
+         [&] { return CMConvertRGBFloatBitmap(&partner, &destination); }},
+        {"CMConvertXYZFloatBitmap of it", kCMBadSourceBitmap,
+         [&] {
+           source.space = destination.space = kCMSpaceXYZ;
+           return CMConvertXYZFloatBitmap(&source, nullptr, &destination, nullptr, 0);
+         }},
+        {"CMMatchFloatBitmap of it", kCMBadSourceBitmap,
+         [&] {
+           source.space = destination.space = kCMSpaceRGB;
+           return CMMatchFloatBitmap(Matcher(), &source, &destination);
+         }},
+        {"CMMatchFloatBitmap into it", kCMBadDestinationBitmap,
+         [&] { return CMMatchFloatBitmap(Matcher(), &partner, &destination); }},
+    });
+  }
+}
+
 TEST_F(CarelessCaller, ObjectAndMemoryCallsAnswerNothingForNothing) {
   const Ref<PXArray> array = Ref<PXArray>::Adopt(PXArrayNew());
   const Ref<PXDictionary> dictionary = Ref<PXDictionary>::Adopt(PXDictionaryNew());

@@ -20,12 +20,11 @@ Extent ExtentOf(const CMBitmap& bitmap) {
   return lumivane::ExtentOf(bitmap, LayoutBits(bitmap.space));
 }
 
+// A record that reaches beyond what can be addressed is no job for a codec.
 Extent ExtentOf(const CMFloatBitmap& bitmap, uint32_t plane) {
-  constexpr int64_t kSize = sizeof(float);
-  const int64_t start = AddressOf(bitmap.buffers[plane]);
-  return Extent{start, start + kSize}
-      .Repeated(bitmap.width, bitmap.colStride * kSize)
-      .Repeated(bitmap.height, bitmap.rowStride * kSize);
+  const std::optional<Extent> extent = FloatPlaneExtent(bitmap, plane);
+  Require(extent.has_value(), kCMUnsupportedLayout);
+  return *extent;
 }
 
 // As two parts of one larger picture lie: the rows of each pass through the gaps of the other.

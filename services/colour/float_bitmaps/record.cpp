@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "platform/base/status.h"
+#include "platform/memory/pixel_rows.h"
 
 namespace lumivane {
 namespace {
@@ -36,7 +38,12 @@ bool fbmOK(const CMFloatBitmap* bitmap) {
     if (bitmap->space != kCMSpaceRGB && bitmap->space != kCMSpaceGray) return false;
     ++planes;
   }
-  return std::all_of(bitmap->buffers, bitmap->buffers + planes, IsUsablePlane);
+  if (!std::all_of(bitmap->buffers, bitmap->buffers + planes, IsUsablePlane)) return false;
+  // A job walks every plane from end to end.
+  for (uint32_t plane = 0; plane < planes; ++plane) {
+    if (!FloatPlaneExtent(*bitmap, plane)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -59,7 +66,9 @@ CMFloatBitmap CMFloatBitmapMakeChunky(float* buffer, uint32_t height, uint32_t w
                                       CMFourCC space) {
   CMFloatBitmap bitmap{};
   const uint32_t channels = lumivane::FloatChannelCount(space);
-  if (channels == 0) return bitmap;
+  // A row too long for its stride describes nothing, like an unknown space.
+  const uint64_t rowStride = uint64_t{width} * channels;
+  if (channels == 0 || !std::in_range<int32_t>(rowStride)) return bitmap;
 
   // Through an integer, since the buffer may be null.
   const auto address = reinterpret_cast<uintptr_t>(buffer);
@@ -68,7 +77,7 @@ CMFloatBitmap CMFloatBitmapMakeChunky(float* buffer, uint32_t height, uint32_t w
   }
   bitmap.height = height;
   bitmap.width = width;
-  bitmap.rowStride = static_cast<int32_t>(width * channels);
+  bitmap.rowStride = static_cast<int32_t>(rowStride);
   bitmap.colStride = static_cast<int32_t>(channels);
   bitmap.space = space;
   return bitmap;

@@ -58,6 +58,12 @@ TEST(FloatBitmaps, AChunkyRecordDescribesInterleavedPixelsOfAKnownSpace) {
   const CMFloatBitmap unknown = CMFloatBitmapMakeChunky(samples, 2, 5, kCMSpace2Color);
   EXPECT_EQ(std::tuple(unknown.buffers[0], unknown.width, unknown.space),
             std::tuple(nullptr, 0, 0));
+
+  // The longest row whose stride can be counted, and one sample more.
+  EXPECT_EQ(CMFloatBitmapMakeChunky(samples, 1, INT32_MAX, kCMSpaceGray).rowStride, INT32_MAX);
+  const CMFloatBitmap tooLong = CMFloatBitmapMakeChunky(samples, 1, 0x40000000, kCMSpaceCMY);
+  EXPECT_EQ(std::tuple(tooLong.buffers[0], tooLong.width, tooLong.rowStride),
+            std::tuple(nullptr, 0, 0));
 }
 
 TEST(FloatBitmaps, AFaultyRecordIsBlamedOnItsSide) {
