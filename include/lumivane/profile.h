@@ -47,6 +47,8 @@ LUMIVANE_API CMStatus CMCopyProfile(CMProfileRef* target, const CMProfileLocatio
 
 /** Writes a new or changed profile to its location, if it has one, and marks it unchanged.
  *  After a failure the profile still counts as changed, and a file is as it was before.
+ *  A profile with tags is written with zeros after them up to 192 bytes, the smallest size that
+ *  CMOpenProfile takes; one without tags is written as its 132-byte head, which no one opens.
  *
  *  A handle is resized. A pointer block that is too small is replaced by a new one from
  *  PXBlockNew, which the caller owns and finds through NCMGetProfileLocation. The old one is then
@@ -92,7 +94,7 @@ LUMIVANE_API CMStatus CMFlattenProfile(CMProfileRef profile, uint32_t flags, CMF
 /** Stores the profile that `procedure` delivers at `target`, replacing what is there. Only its size
  *  field is looked at. A handle or pointer that had to be made or moved is stored in `*target`, and
  *  is the caller's. `*preferredCMMNotFound`, which is optional, becomes false.
- *  @return 0; kCMEndOfData for a stream that ends early or a profile below 512 bytes; or as
+ *  @return 0; kCMEndOfData for a stream that ends early or a profile below 132 bytes; or as
  *  CMUpdateProfile. */
 LUMIVANE_API CMStatus NCMUnflattenProfile(CMProfileLocation* target, CMFlattenUPP procedure,
                                           void* refCon, CMBoolean* preferredCMMNotFound);

@@ -10,7 +10,6 @@
 namespace lumivane {
 namespace {
 
-constexpr uint32_t kSmallestProfile = 192;
 constexpr uint32_t kLargestProfile = 50 * 1024 * 1024;
 
 // Answers the tag count.

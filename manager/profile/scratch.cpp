@@ -114,7 +114,13 @@ uint32_t UpdateProfileSize(ProfileObject& profile) {
   if (profile.header.size != 0 && !profile.tagsModified) return profile.header.size;
 
   ScratchCompact(profile);
-  const uint64_t size = DataAreaStart(profile.tags.size()) + profile.scratch->IOGetSize();
+  // What the library writes it can open again: zeros after the last tag make up the difference.
+  // A profile without tags cannot be opened whatever its size, and stays a bare header.
+  const uint64_t dataStart = DataAreaStart(profile.tags.size());
+  if (!profile.tags.empty() && dataStart + profile.scratch->IOGetSize() < kSmallestProfile) {
+    ScratchSetSize(profile, kSmallestProfile - dataStart);
+  }
+  const uint64_t size = dataStart + profile.scratch->IOGetSize();
   Require(size <= kLargestStore, kCMOutOfMemory);
   if (size != profile.header.size) {
     profile.header.size = size;

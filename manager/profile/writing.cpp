@@ -13,7 +13,9 @@
 namespace lumivane {
 namespace {
 
-constexpr uint32_t kFirstUnflattenedBytes = 512;
+// The header and the tag count: a stream of the smallest profile that the library writes, one
+// without tags, holds them and no more.
+constexpr uint32_t kFirstUnflattenedBytes = kProfileHeadSize;
 
 struct WritePosition {
   ProfileAccessor& store;

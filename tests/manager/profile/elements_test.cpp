@@ -61,9 +61,9 @@ TEST(Elements, BadArgumentsAreToldApart) {
 }
 
 TEST(Elements, SharedDataIsStoredOnceAndCopiedWhenWritten) {
-  const Ref<CMProfile> profile = WithTag(kFirst, Pattern(20));
+  const Ref<CMProfile> profile = WithTag(kFirst, Pattern(40));
   EXPECT_EQ(CMSetProfileElementReference(profile.get(), kFirst, kSecond), 0);
-  EXPECT_EQ(HeaderOf(profile).size, 132U + 24 + 20);
+  EXPECT_EQ(HeaderOf(profile).size, 132U + 24 + 40);
   icTagSignature tag = 0;
   CMBoolean shared = false;
   EXPECT_EQ(CMGetIndProfileElementInfo(profile.get(), 2, &tag, nullptr, &shared), 0);
@@ -71,7 +71,7 @@ TEST(Elements, SharedDataIsStoredOnceAndCopiedWhenWritten) {
   EXPECT_TRUE(shared);
 
   PutTag(profile, kSecond, {7, 7});
-  EXPECT_EQ(TagOf(profile, kFirst), Pattern(20));
+  EXPECT_EQ(TagOf(profile, kFirst), Pattern(40));
   CMGetIndProfileElementInfo(profile.get(), 1, nullptr, nullptr, &shared);
   EXPECT_FALSE(shared);
 }
@@ -81,8 +81,10 @@ TEST(Elements, CompactionAlignsTagsAndZeroesThePadding) {
       FromBytes(RawProfile({{kThird, 20, 9}, {kSecond, 9, 4}, {kFirst, 0, 5}}, 60));
   EXPECT_EQ(CMRemoveProfileElement(profile.get(), kThird), 0);
 
-  Bytes expected = RawProfile({{kSecond, 8, 4}, {kFirst, 0, 5}}, 12);
-  std::ranges::copy(Bytes{1, 2, 3, 4, 5, 0, 0, 0, 10, 11, 12, 13}, expected.end() - 12);
+  // Zeros after the tags make it as large as the smallest profile that opens.
+  Bytes expected = RawProfile({{kSecond, 8, 4}, {kFirst, 0, 5}}, 36);
+  std::ranges::fill(expected.end() - 36, expected.end(), 0);
+  std::ranges::copy(Bytes{1, 2, 3, 4, 5, 0, 0, 0, 10, 11, 12, 13}, expected.end() - 36);
   EXPECT_EQ(FileForm(profile), expected);
 }
 

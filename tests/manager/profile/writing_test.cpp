@@ -58,6 +58,23 @@ size_t ItemsIn(const fs::path& folder) {
   return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
 }
 
+// A location of each kind that can be written, in `folder` or in `store`. Release() frees the
+// blocks, at the locations that they have been moved to.
+std::vector<CMProfileLocation> WritableLocations(const fs::path& folder, CallerStore& store) {
+  CMProfileLocation bySpec = {kLocationFileSpec, {}};
+  PXFileSpecFromPath((folder / "spec.icc").c_str(), &bySpec.body.file);
+  return {PathLocation(folder / "path.icc"),
+          bySpec,
+          store.Location(),
+          {kLocationHandle, {.handle = PXHandleNew(0)}},
+          {kLocationPointer, {.pointer = PXBlockNew(1)}}};
+}
+
+void Release(const CMProfileLocation& location) {
+  if (location.kind == kLocationHandle) PXHandleDispose(location.body.handle);
+  if (location.kind == kLocationPointer) PXBlockDispose(location.body.pointer);
+}
+
 // Bytes that nobody can write: a write into them kills the process.
 class ReadOnlyBytes {
  public:
@@ -110,8 +127,6 @@ TEST(Saving, NothingIsEverWrittenIntoABufferAndACopyElsewhereStillWorks) {
 
 TEST(Saving, EditsSurviveInEveryKindOfLocationAsTheyGrowAndShrink) {
   const fs::path folder = NewFolder();
-  CMProfileLocation bySpec = {kLocationFileSpec, {}};
-  PXFileSpecFromPath((folder / "spec.icc").c_str(), &bySpec.body.file);
   CallerStore store;
   const Bytes buffer(2 * kMiB);
   const Ref<CMProfile> original = FromBytes(MatrixProfileV4().Build());
@@ -122,11 +137,7 @@ TEST(Saving, EditsSurviveInEveryKindOfLocationAsTheyGrowAndShrink) {
   EXPECT_EQ(CMCopyProfile(inBuffer.Out(), &bufferLocation, original.get()), kCMBadLocation);
   EXPECT_EQ(buffer, Bytes(2 * kMiB));
 
-  for (CMProfileLocation location : {PathLocation(folder / "path.icc"),
-                                     bySpec,
-                                     store.Location(),
-                                     {kLocationHandle, {.handle = PXHandleNew(0)}},
-                                     {kLocationPointer, {.pointer = PXBlockNew(1)}}}) {
+  for (CMProfileLocation location : WritableLocations(folder, store)) {
     SCOPED_TRACE(location.kind);
     Ref<CMProfile> profile;
     ASSERT_EQ(CMCopyProfile(profile.Out(), &location, original.get()), 0);
@@ -142,11 +153,52 @@ TEST(Saving, EditsSurviveInEveryKindOfLocationAsTheyGrowAndShrink) {
       EXPECT_TRUE(FileForm(profile) == saved);
       EXPECT_TRUE(TagOf(profile, kFirst) == Pattern(size));
     }
-    if (location.kind == kLocationHandle) PXHandleDispose(location.body.handle);
-    if (location.kind == kLocationPointer) PXBlockDispose(location.body.pointer);
+    Release(location);
   }
   EXPECT_LT(fs::file_size(folder / "path.icc"), 5000U);
   EXPECT_EQ(ItemsIn(folder), 2U);
+}
+
+TEST(Saving, TheSmallestProfilesOpenAgainFromEveryKindOfLocation) {
+  using Tags = std::vector<std::pair<icTagSignature, Bytes>>;
+  const Bytes whitePoint = BigEndianWriter().TagType(kCMTypeXYZ).Zeros(12).Finish();
+  const struct {
+    Tags tags;
+    uint32_t size;  // Of what is written.
+  } cases[] = {{{{kCMTagWhitePoint, whitePoint}}, 192},
+               {{{kFirst, Pattern(1)}}, 192},
+               {{{kFirst, Pattern(48)}}, 192},
+               {{{kFirst, Pattern(1)}, {kSecond, Pattern(1)}, {kThird, Pattern(5)}}, 192},
+               {{{kFirst, Pattern(45)}, {kSecond, Pattern(3)}}, 208}};
+  for (const auto& [tags, size] : cases) {
+    SCOPED_TRACE(size);
+    const fs::path folder = NewFolder();
+    CallerStore store;
+    for (CMProfileLocation location : WritableLocations(folder, store)) {
+      SCOPED_TRACE(location.kind);
+      Ref<CMProfile> profile = EmptyProfile(&location);
+      for (const auto& [tag, bytes] : tags) PutTag(profile, tag, bytes);
+      ASSERT_EQ(CMUpdateProfile(profile.get()), kCMSuccess);
+      const Bytes saved = FileForm(profile);
+      EXPECT_EQ(saved.size(), size);
+      EXPECT_EQ(HeaderOf(profile.get()).size, size);
+
+      location = LocationOf(profile);
+      Ref<CMProfile> again;
+      ASSERT_EQ(CMOpenProfile(again.Out(), &location), kCMSuccess);
+      for (const auto& [tag, bytes] : tags) EXPECT_EQ(TagOf(again, tag), bytes);
+      EXPECT_EQ(FileForm(again), saved);
+      EXPECT_EQ(FileForm(FromBytes(saved)), saved);
+      Release(location);
+    }
+    EXPECT_EQ(fs::file_size(folder / "path.icc"), size);
+
+    // And as a stream.
+    CallerStore stream{.bytes = ReadFile(folder / "path.icc")};
+    CMProfileLocation unflattened = PathLocation(folder / "unflattened.icc");
+    ASSERT_EQ(NCMUnflattenProfile(&unflattened, CallerStore::Flatten, &stream, nullptr), 0);
+    EXPECT_EQ(ReadFile(folder / "unflattened.icc"), stream.bytes);
+  }
 }
 
 TEST(Saving, ANewFileAppearsOnlyOnUpdateAndNeverReplacesOne) {
@@ -281,7 +333,7 @@ TEST(Unflattening, StoresTheStreamOrLeavesNothing) {
   const Bytes stream = Patched(Pattern(3000), 0, 3000);
   const fs::path path = NewFolder() / "out.icc";
   CMProfileLocation file = PathLocation(path);
-  for (const Bytes& bad : {Pattern(511), Patched(stream, 0, 511), Patched(stream, 0, 3001),
+  for (const Bytes& bad : {Pattern(131), Patched(stream, 0, 131), Patched(stream, 0, 3001),
                            Patched(stream, 0, 1U << 31)}) {
     EXPECT_EQ(Unflatten(file, bad), -39);
     EXPECT_FALSE(fs::exists(path));
