@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/files/catalog.h"
+#include "platform/files/drafts.h"
 #include "platform/files/path.h"
 #include "platform/folders/folders.h"
 
@@ -19,6 +20,7 @@ constexpr uint64_t kPlausibleCount = 10000;
 // What a cache is taken to hold where the file system keeps no attributes.
 constexpr uint32_t kDefaultLanguage = FourCC("enUS");
 constexpr CMFourCC kCacheFileType = FourCC("lvpc");
+constexpr char kDraftPrefix[] = ".lv-cache-";
 
 std::string UserText() { return std::to_string(geteuid()); }
 
@@ -83,20 +85,23 @@ std::optional<ProfileCache> ReadProfileCache() {
 // Not a FileReplacement, which follows a link to the file and keeps the old one's owner and mode.
 void WriteProfileCache(const ProfileCache& cache) {
   const std::string path = CachePath();
-  std::string draftPath = JoinPath(FolderOfPath(path), ".lv-cache-XXXXXX");
-  File draft;
-  FailingAs(kCMCannotOpenFile, [&] { draft = File::CreateUnique(draftPath); });
+  const std::string folder = FolderOfPath(path);
+  RemoveAbandonedDrafts(folder, kDraftPrefix);
+  std::string draftPath;
+  File draft = CreateDraft(folder, kDraftPrefix, kPrivateFileMode, draftPath);
+  Require(draft.IsOpen(), kCMCannotOpenFile);
 
+  // The draft stays open, and so locked, until it has its name.
   bool replaced = false;
   const CMStatus status = Guarded([&] {
     FailingAs(kCMShortWrite, [&] {
       WriteFileInformation(draftPath, {kCacheFileType, cache.language});
       draft.WriteAt(0, StoredForm(cache));
-      draft.Close();
     });
     replaced = std::rename(draftPath.c_str(), path.c_str()) == 0;
     // Whoever takes the name in a shared folder costs us the cache, but not the profiles.
     Require(replaced || errno == EPERM, kCMCannotOpenFile);
+    FailingAs(kCMShortWrite, [&] { draft.Close(); });
   });
   if (!replaced) unlink(draftPath.c_str());
   Check(status);

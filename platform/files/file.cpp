@@ -133,14 +133,14 @@ void File::Resize(uint64_t size) const {
       RetryInterrupted([&] { return ftruncate(descriptor_, static_cast<off_t>(size)); }));
 }
 
-void File::CopyFrom(const File& source) const {
+void File::CopyFrom(const File& source, uint64_t from, uint64_t to) const {
   Bytes block(kCopyBlockSize);
   uint64_t done = 0;
-  while (const size_t count = source.ReadAt(done, block)) {
-    WriteAt(done, ByteView(block).first(count));
+  while (const size_t count = source.ReadAt(from + done, block)) {
+    WriteAt(to + done, ByteView(block).first(count));
     done += count;
   }
-  Resize(done);
+  Resize(to + done);
 }
 
 void File::Sync() const {

@@ -53,8 +53,8 @@ class File {
   size_t ReadAt(uint64_t offset, std::span<uint8_t> bytes) const;
   void WriteAt(uint64_t offset, ByteView bytes) const;
   void Resize(uint64_t size) const;
-  // Makes the contents equal to those of `source`.
-  void CopyFrom(const File& source) const;
+  // Makes the contents from `to` on equal to those of `source` from `from` on.
+  void CopyFrom(const File& source, uint64_t from = 0, uint64_t to = 0) const;
   // Returns once the contents are on the disk.
   void Sync() const;
 

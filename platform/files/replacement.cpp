@@ -3,30 +3,22 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "platform/base/status.h"
 #include "platform/files/alias.h"
+#include "platform/files/drafts.h"
+#include "platform/files/kept_copy.h"
 #include "platform/files/path.h"
 #include "platform/folders/folders.h"
 
 namespace lumivane {
 namespace {
 
-constexpr int kMaxDraftNames = 100;
+constexpr char kDraftPrefix[] = ".lv-draft-";
 constexpr char kAccessListAttribute[] = "system.posix_acl_access";
-
-std::string NextDraftName() {
-  static constinit std::atomic<uint32_t> serial{0};
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return ".lv-draft-" + std::to_string(getpid()) + '-' + std::to_string(now.tv_nsec) + '-' +
-         std::to_string(serial++);
-}
 
 // Not open when there is no such file.
 File OpenOld(const std::string& path) {
@@ -35,9 +27,12 @@ File OpenOld(const std::string& path) {
   return file;
 }
 
-File NamelessFile() {
-  std::string path = SharedTemporaryFolder() + "/.lv-draft-XXXXXX";
-  File file = File::CreateUnique(path);
+// Without a name, where the file system allows it, so that a writer that dies leaves nothing.
+File NamelessFile(const std::string& folder) {
+  File file(open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, kPrivateFileMode));
+  if (file.IsOpen()) return file;
+  std::string path = JoinPath(folder, ".lv-draft-XXXXXX");
+  file = File::CreateUnique(path);
   unlink(path.c_str());
   return file;
 }
@@ -74,41 +69,28 @@ void CopyPermissions(const File& from, const File& to) {
   fchmod(to.Descriptor(), mode);  // Fails only where files have no modes of their own.
 }
 
-void WriteOver(const File& file, const File& contents) {
-  const File backup = NamelessFile();
-  backup.CopyFrom(file);
-  try {
-    file.CopyFrom(contents);
-    file.Sync();
-  } catch (...) {
-    // The old contents fit into the blocks that they had.
-    file.CopyFrom(backup);
-    throw;
-  }
-}
-
 }  // namespace
 
 FileReplacement::FileReplacement(const std::string& path, mode_t mode)
-    : target_(FollowAliases(path)), old_(OpenOld(target_)) {
-  if (CreateDraftBeside(old_.IsOpen() ? kPrivateFileMode : mode)) return;
+    : target_(FollowAliases(path)) {
+  RestoreInterruptedWriteOver(target_);
+  old_ = OpenOld(target_);
+  const std::string folder = FolderOfPath(target_);
+  RemoveAbandonedDrafts(folder, kDraftPrefix);
+  draft_ = CreateDraft(folder, kDraftPrefix, old_.IsOpen() ? kPrivateFileMode : mode, draftPath_);
+  if (draft_.IsOpen()) return;
   const CMStatus failure = StatusFromErrno(errno);
   Require(old_.IsOpen() && failure == kCMAccessRefused, failure);
-  draft_ = NamelessFile();
+  // Without a folder of the user's own to keep the old contents in, the file is left alone.
+  std::optional<std::string> kept = TemporaryItemsFolderOn(old_.Status().st_dev);
+  Require(kept.has_value(), failure);
+  keptFolder_ = std::move(*kept);
+  RemoveAbandonedDrafts(keptFolder_, kDraftPrefix);
+  draft_ = NamelessFile(keptFolder_);
 }
 
 FileReplacement::~FileReplacement() {
   if (!draftPath_.empty()) unlink(draftPath_.c_str());
-}
-
-bool FileReplacement::CreateDraftBeside(mode_t mode) {
-  for (int tried = 0; tried < kMaxDraftNames; ++tried) {
-    std::string path = JoinPath(FolderOfPath(target_), NextDraftName());
-    draft_ = File::TryOpen(path, O_RDWR | O_CREAT | O_EXCL, mode);
-    if (draft_.IsOpen()) draftPath_ = std::move(path);
-    if (draft_.IsOpen() || errno != EEXIST) break;
-  }
-  return draft_.IsOpen();
 }
 
 void FileReplacement::Commit() {
@@ -121,8 +103,13 @@ void FileReplacement::Commit() {
     }
     // A file that is a mount point, or another user's in a sticky folder, can only be written.
     Require(old_.IsOpen() && (errno == EBUSY || errno == EPERM), StatusFromErrno(errno));
+    if (keptFolder_.empty()) {
+      std::optional<std::string> kept = TemporaryItemsFolderOn(old_.Status().st_dev);
+      Require(kept.has_value(), kCMAccessRefused);
+      keptFolder_ = std::move(*kept);
+    }
   }
-  WriteOver(old_, draft_);
+  WriteOverKeepingCopy(old_, draft_, keptFolder_);
 }
 
 void ReplaceFileWith(const std::string& path, const std::string& source) {

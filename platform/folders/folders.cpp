@@ -119,13 +119,11 @@ bool TryMakeSharedFolder(const std::string& path) {
   return Attempt([&] { MakeFolderWithMode(path, kSharedFolderMode); }) == kCMSuccess;
 }
 
-// For the user alone. Whoever takes the name in the shared folder first only forces the second
-// choice on us.
+// Whoever takes the name of the first in the shared folder only forces the second choice on us.
 std::optional<std::string> FindTemporaryItemsFolder() {
-  std::string folder = SharedTemporaryFolder() + "/lumivane-items" + UserSuffix();
-  if (MakePrivateFolder(folder)) return folder;
-  folder = CachesFolder() + "/Lumivane/Temporary Items";
-  if (MakePrivateFolder(folder)) return folder;
+  for (std::string& folder : TemporaryItemsFolders()) {
+    if (MakePrivateFolder(folder)) return std::move(folder);
+  }
   return std::nullopt;
 }
 
@@ -243,6 +241,21 @@ std::string TemporaryItemsFolder() {
   std::optional<std::string> folder = FindTemporaryItemsFolder();
   if (!folder) Fail(kCMAccessRefused);
   return *folder;
+}
+
+std::vector<std::string> TemporaryItemsFolders() {
+  return {SharedTemporaryFolder() + "/lumivane-items" + UserSuffix(),
+          CachesFolder() + "/Lumivane/Temporary Items"};
+}
+
+std::optional<std::string> TemporaryItemsFolderOn(dev_t device) {
+  std::optional<std::string> elsewhere;
+  for (std::string& folder : TemporaryItemsFolders()) {
+    if (!MakePrivateFolder(folder)) continue;
+    if (DeviceOf(folder) == device) return std::move(folder);
+    if (!elsewhere) elsewhere = std::move(folder);
+  }
+  return elsewhere;
 }
 
 std::string TemporaryItemsFolderNear(const std::string& folder) {

@@ -61,6 +61,11 @@ std::string OwnFolderIn(const std::string& shared);
 std::string TemporaryItemsFolder();
 // That one if it is on the file system of the existing `folder`, else `folder` itself.
 std::string TemporaryItemsFolderNear(const std::string& folder);
+// Where a folder for the user alone may be, the usual one first. They may not exist, and one that
+// does is the user's only if IsPrivateFolder says so.
+std::vector<std::string> TemporaryItemsFolders();
+// The first of those that the user has or can make on `device`, else the first anywhere.
+std::optional<std::string> TemporaryItemsFolderOn(dev_t device);
 
 // Where the numbers of file specifications may be noted, the better place first.
 std::vector<std::string> NameTableFolders();

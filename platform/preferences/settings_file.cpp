@@ -7,6 +7,7 @@
 #include "platform/base/status.h"
 #include "platform/files/catalog.h"
 #include "platform/files/held_lock.h"
+#include "platform/files/kept_copy.h"
 #include "platform/files/path.h"
 #include "platform/files/replacement.h"
 #include "platform/folders/folders.h"
@@ -35,6 +36,7 @@ ParsedFiles& Parsed() {
 
 // Null when the file is missing, unreadable or damaged.
 Ref<PXDictionary> ReadSettings(const std::string& path) {
+  RestoreInterruptedWriteOver(path);
   auto text = ReadWholeFile(path, kLargestFile);
   if (!text) return nullptr;
   const std::unique_lock lock(Parsed().mutex, std::try_to_lock);

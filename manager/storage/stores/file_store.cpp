@@ -8,6 +8,7 @@
 #include "platform/files/catalog.h"
 #include "platform/files/file.h"
 #include "platform/files/file_spec.h"
+#include "platform/files/kept_copy.h"
 #include "platform/files/replacement.h"
 
 namespace lumivane {
@@ -23,7 +24,14 @@ std::string NativePath(const CMProfileLocation& location) {
   return NameOfSpec(spec).empty() ? std::string() : PathOfSpec(spec);
 }
 
-// Callers learn which step has failed, not why.
+// Callers learn which step has failed, not why, but for a disk that takes no more, whichever
+// step finds it.
+template <class Step>
+void SavingStep(CMStatus failure, Step step) {
+  const CMStatus status = Attempt(step);
+  if (status != kCMSuccess) Fail(status == kCMDiskFull ? kCMEndOfData : failure);
+}
+
 class FileAccessor final : public ProfileAccessor {
  public:
   explicit FileAccessor(const CMProfileLocation& location)
@@ -40,12 +48,13 @@ class FileAccessor final : public ProfileAccessor {
   const File& Contents() const { return replacement_ ? replacement_->Draft() : file_; }
 
   void Open(OpenMode mode, uint32_t) override {
+    RestoreInterruptedWriteOver(path_);
     File file = File::TryOpen(path_, mode == OpenMode::kRead ? O_RDONLY : O_RDWR);
     if (!file.IsOpen()) Fail(IOExists() ? CMStatus{kCMCannotOpenFile} : kCMBadLocation);
     if (mode == OpenMode::kWrite) {
       file.Lock();
-      FailingAs(kCMCannotOpenFile,
-                [&] { replacement_ = std::make_unique<FileReplacement>(path_); });
+      SavingStep(kCMCannotOpenFile,
+                 [&] { replacement_ = std::make_unique<FileReplacement>(path_); });
     }
     file_ = std::move(file);
     knownSize_.reset();
@@ -81,7 +90,7 @@ class FileAccessor final : public ProfileAccessor {
     // The lock lasts until the new contents are in place.
     File file = std::move(file_);
     const std::unique_ptr<FileReplacement> replacement = std::move(replacement_);
-    FailingAs(kCMIOFailure, [&] {
+    SavingStep(kCMIOFailure, [&] {
       if (replacement) replacement->Commit();
       file.Close();
     });

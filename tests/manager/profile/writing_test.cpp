@@ -1,11 +1,15 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <random>
+#include <thread>
 
 #include "tests/manager/profile/fixtures.h"
+#include "tests/support/processes.h"
 
 namespace lumivane::test {
 namespace {
@@ -254,6 +258,103 @@ TEST(Saving, AFailedRewriteKeepsTheFileAndASuccessfulOneItsModeAndLinks) {
   EXPECT_TRUE(fs::is_symlink(folder / "link.icc"));
   EXPECT_EQ(fs::status(folder / "real.icc").permissions(), mode);
   EXPECT_EQ(ItemsIn(folder), 2U);
+}
+
+std::vector<std::string> NamesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename());
+  }
+  std::ranges::sort(names);
+  return names;
+}
+
+// Turns the profile at `path` into the other version, over and over.
+[[noreturn]] void SaveForEver(const fs::path& path, const Bytes (&versions)[2]) {
+  const CMProfileLocation location = PathLocation(path);
+  for (;;) {
+    const bool first = ReadFile(path) == versions[0];
+    Ref<CMProfile> profile = OpenAt(location);
+    PutTag(profile, kFirst, TagOf(FromBytes(versions[first ? 1 : 0]), kFirst));
+    CMUpdateProfile(profile.get());
+  }
+}
+
+// Or a second at most.
+void WaitForChange(const fs::path& path) {
+  const auto ChangeTime = [&] {
+    struct stat status {};
+    stat(path.c_str(), &status);
+    return std::pair(status.st_ctim.tv_sec, status.st_ctim.tv_nsec);
+  };
+  const auto before = ChangeTime();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (ChangeTime() == before && std::chrono::steady_clock::now() < end) {
+  }
+}
+
+// As an attacker who may kill the saving process at any moment would: the file must stay either
+// profile, once opened again by its owner, and leave nothing beside it after the next save.
+TEST(Saving, AKilledSaveLeavesTheOldOrTheNewProfileAndNoDraft) {
+  constexpr int kKills = 120;
+  constexpr int kLongestWait = 20'000;  // Microseconds.
+  constexpr int kLongestWaitAfterChange = 1000;
+  Bytes versions[2] = {FileForm(WithTag(kFirst, Pattern(900'000)))};
+  {
+    const Ref<CMProfile> other = FromBytes(versions[0]);
+    PutTag(other, kFirst, Pattern(700'000, 1));
+    versions[1] = FileForm(other);
+  }
+  const struct {
+    std::string_view name;
+    fs::perms folder;  // For its owner, who also owns the profile.
+  } cases[] = {{"beside", fs::perms(0755)}, {"in place", fs::perms(0555)}};
+  const std::optional<Account> owner = OrdinaryUser();
+  if (!owner) GTEST_SKIP() << kNeedsAccounts;
+  fs::permissions(Root(), fs::perms::all);
+  std::minstd_rand random(17);
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    const fs::path folder = NewFolder();
+    const fs::path path = folder / "profile.icc";
+    const CMProfileLocation location = PathLocation(path);
+    WriteFile(path, versions[0]);
+    ASSERT_EQ(chown(folder.c_str(), owner->user, owner->group), 0);
+    ASSERT_EQ(chown(path.c_str(), owner->user, owner->group), 0);
+    fs::permissions(folder, each.folder);
+
+    int cutShort = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+      const pid_t saver = StartChildAs(*owner, [&] { SaveForEver(path, versions); });
+      // Every other kill comes soon after the file begins to change, where a write over it is
+      // most likely to be cut short.
+      if (kill % 2 == 0) WaitForChange(path);
+      const int longest = kill % 2 == 0 ? kLongestWaitAfterChange : kLongestWait;
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % longest));
+      ::kill(saver, SIGKILL);
+      waitpid(saver, nullptr, 0);
+      const Bytes left = ReadFile(path);
+      cutShort += left != versions[0] && left != versions[1];
+
+      InChildAs(*owner, [&] {
+        CMProfileRef reopened = nullptr;
+        EXPECT_EQ(CMOpenProfile(&reopened, &location), 0);
+        CMCloseProfile(reopened);
+      });
+      const Bytes now = ReadFile(path);
+      ASSERT_TRUE(now == versions[0] || now == versions[1]) << "after kill " << kill;
+    }
+    InChildAs(*owner, [&] {
+      const Ref<CMProfile> profile = OpenAt(location);
+      PutTag(profile, kSecond, {1});
+      EXPECT_EQ(CMUpdateProfile(profile.get()), 0);
+    });
+    EXPECT_THAT(NamesIn(folder), ElementsAre("profile.icc"));
+    // Otherwise no kill came in the middle of a save, and nothing was tested.
+    if (each.name == "in place") {
+      EXPECT_GT(cutShort, 0);
+    }
+  }
 }
 
 TEST(Saving, AFailedFirstWriteLeavesNoFileAndTheNextOneStays) {

@@ -10,7 +10,9 @@
 #include "platform/bundles/bundle.h"
 #include "platform/files/alias.h"
 #include "platform/files/catalog.h"
+#include "platform/files/drafts.h"
 #include "platform/files/file_spec.h"
+#include "platform/files/kept_copy.h"
 #include "platform/files/name_table.h"
 #include "platform/files/replacement.h"
 #include "platform/folders/folders.h"
@@ -213,6 +215,125 @@ TEST(Replacement, AStrangersLinkInASharedFolderIsNotFollowed) {
   if (lchown(link.c_str(), geteuid() + 1, -1) < 0) GTEST_SKIP() << "needs a second user";
   EXPECT_EQ(STATUS_OF(ReplaceFile(link, ViewBytes("new"))), kCMAccessRefused);
   EXPECT_FALSE(fs::exists(link));
+}
+
+TEST(Replacement, RemovesOnlyTheUsersDraftsWhoseWritersHaveGone) {
+  const fs::path folder = NewFolder();
+  WriteFile(folder / "file", ViewBytes("old"));
+  WriteFile(folder / "victim", ViewBytes("victim"));
+  WriteFile(folder / "other", ViewBytes("not a draft"));
+  std::vector<std::string> kept = {".lv-draft-link", ".lv-draft-stranger", "file", "other",
+                                   "victim"};
+  for (const char* name : {".lv-draft-dead", ".lv-draft-stranger"}) WriteFile(folder / name, {});
+  if (chown((folder / ".lv-draft-stranger").c_str(), kNobody, kNobody) < 0) {
+    fs::remove(folder / ".lv-draft-stranger");
+    std::erase(kept, ".lv-draft-stranger");
+  }
+  fs::create_symlink("victim", folder / ".lv-draft-link");
+  std::string livePath;
+  const File live = CreateDraft(folder, ".lv-draft-", kPrivateFileMode, livePath);
+  ASSERT_TRUE(live.IsOpen());
+  kept.push_back(fs::path(livePath).filename());
+  std::ranges::sort(kept);
+
+  ReplaceFile(folder / "file", ViewBytes("new"));
+  EXPECT_EQ(ListFolder(folder), kept);
+  EXPECT_EQ(ReadFile(folder / "victim"), BytesOf("victim"));
+}
+
+// A writer in another process, stopped as soon as the file begins to change.
+class KeptCopy : public testing::Test {
+ protected:
+  KeptCopy() {
+    WriteFile(path_, kOld);
+    const File large = File::Open(folder_ / "large", O_RDWR | O_CREAT);
+    large.Resize(kLargeSize);
+  }
+  ~KeptCopy() override {
+    kill(writer_, SIGKILL);
+    waitpid(writer_, nullptr, 0);
+  }
+
+  struct timespec ChangeTime() const {
+    struct stat status {};
+    stat(path_.c_str(), &status);
+    return status.st_ctim;
+  }
+
+  void StartWriter() {
+    const timespec before = ChangeTime();
+    writer_ = test::StartChild([&] {
+      const File file = File::Open(path_, O_RDWR);
+      const File contents = File::Open(folder_ / "large", O_RDONLY);
+      WriteOverKeepingCopy(file, contents, KeptFolder());
+    });
+    while (ChangeTime().tv_nsec == before.tv_nsec && ChangeTime().tv_sec == before.tv_sec) {
+    }
+    kill(writer_, SIGSTOP);
+    waitpid(writer_, nullptr, WUNTRACED);
+  }
+
+  std::string KeptFolder() const {
+    struct stat status {};
+    stat(path_.c_str(), &status);
+    return *TemporaryItemsFolderOn(status.st_dev);
+  }
+
+  void KillWriter() {
+    kill(writer_, SIGKILL);
+    waitpid(writer_, nullptr, 0);
+  }
+
+  static constexpr uint64_t kLargeSize = 64 << 20;
+  const Bytes kOld = BytesOf("the old contents");
+  const fs::path folder_ = NewFolder();
+  const fs::path path_ = folder_ / "file";
+  pid_t writer_ = 0;
+};
+
+TEST_F(KeptCopy, IsPutBackOnceItsWriterHasGoneAndThenRemoved) {
+  StartWriter();
+  RestoreInterruptedWriteOver(path_);
+  EXPECT_NE(ReadFile(path_), kOld);
+  KillWriter();
+  fs::create_symlink("file", folder_ / "link");
+  RestoreInterruptedWriteOver(folder_ / "link");
+  EXPECT_EQ(ReadFile(path_), kOld);
+  EXPECT_THAT(ListFolder(KeptFolder()), testing::IsEmpty());
+}
+
+TEST_F(KeptCopy, GoesOnlyIntoTheFileItWasTakenFromAndOnlyFromAPrivateFolder) {
+  StartWriter();
+  KillWriter();
+  const Bytes cut = ReadFile(path_);
+  fs::rename(path_, folder_ / "moved");
+  WriteFile(path_, ViewBytes("another file"));
+  RestoreInterruptedWriteOver(path_);
+  EXPECT_EQ(ReadFile(path_), BytesOf("another file"));
+
+  const std::string kept = KeptFolder();
+  fs::permissions(kept, fs::perms::all);
+  RestoreInterruptedWriteOver(folder_ / "moved");
+  EXPECT_EQ(ReadFile(folder_ / "moved"), cut);
+  fs::permissions(kept, fs::perms::owner_all);
+  RestoreInterruptedWriteOver(folder_ / "moved");
+  EXPECT_EQ(ReadFile(folder_ / "moved"), kOld);
+}
+
+TEST(Replacement, WithoutAFolderToKeepTheOldContentsInAFileIsNotWrittenOver) {
+  const fs::path folder = NewFolder();
+  WriteFile(folder / "file", ViewBytes("old"));
+  fs::permissions(folder / "file", fs::perms(0666));
+  fs::permissions(folder, fs::perms(0555));
+  EXPECT_EQ(AsOrdinaryUser([&] {
+              for (const std::string& kept : TemporaryItemsFolders()) {
+                fs::remove_all(kept);
+                WriteFile(kept, {});
+              }
+              ReplaceFile(folder / "file", ViewBytes("new"));
+            }),
+            kCMAccessRefused);
+  EXPECT_EQ(ReadFile(folder / "file"), BytesOf("old"));
 }
 
 TEST(Folders, FollowThePrivateRootOrElseTheEnvironment) {
