@@ -25,7 +25,8 @@
 LUMIVANE_BEGIN_DECLS
 
 /** Opens the profile at `location`: version 2 or 4, 192 bytes to 50 MiB, with at least one tag.
- *  The caller closes `*profile`; it is NULL after a failure.
+ *  A file that one of the user's updates left cut short is first put back as it was (see
+ *  CMUpdateProfile). The caller closes `*profile`; it is NULL after a failure.
  *  @return 0; kCMBadLocation when nothing is there, as in a buffer of no bytes; kCMInvalidProfile
  *  for an unknown kind of location; kCMCannotOpenFile; kCMMalformedProfile for a bad header or a
  *  tag table that is cut short in memory; kCMAccessRefused for a file, and kCMEndOfData for an
@@ -49,6 +50,12 @@ LUMIVANE_API CMStatus CMCopyProfile(CMProfileRef* target, const CMProfileLocatio
  *  After a failure the profile still counts as changed, and a file is as it was before.
  *  A profile with tags is written with zeros after them up to 192 bytes, the smallest size that
  *  CMOpenProfile takes; one without tags is written as its 132-byte head, which no one opens.
+ *
+ *  A file is written whole beside the old one, which it then replaces. A file that the user may
+ *  write in a folder that takes no new file is written over instead, its old contents kept first
+ *  in a folder of the user's own; should the process die part of the way, the user's next opening
+ *  of the file puts them back, and until then others may find it cut short. Without such a folder,
+ *  such a file is not written.
  *
  *  A handle is resized. A pointer block that is too small is replaced by a new one from
  *  PXBlockNew, which the caller owns and finds through NCMGetProfileLocation. The old one is then

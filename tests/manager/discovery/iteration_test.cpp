@@ -9,6 +9,7 @@
 #include "manager/profile/profile.h"
 #include "platform/base/big_endian_writer.h"
 #include "platform/files/catalog.h"
+#include "platform/files/drafts.h"
 #include "tests/manager/discovery/profile_world.h"
 
 namespace lumivane::test {
@@ -206,6 +207,16 @@ TEST_F(Iteration, ACacheThatCannotBeStoredCostsNeitherTheListNorTheOldCache) {
   expectListed({"one", "two"});
   EXPECT_EQ(ReadFile(cache_), old);
   EXPECT_EQ(std::distance(fs::directory_iterator(cache_.parent_path()), {}), 1);
+}
+
+TEST_F(Iteration, WritingTheCacheRemovesOnlyDraftsWhoseWritersHaveGone) {
+  Add("one");
+  const fs::path caches = cache_.parent_path();
+  WriteFile(caches / ".lv-cache-abandoned", Bytes(100));
+  std::string live;
+  const File draft = CreateDraft(caches, ".lv-cache-", kPrivateFileMode, live);
+  EXPECT_THAT(Descriptions(), ElementsAre("one"));
+  EXPECT_THAT(ListFolder(caches), ElementsAre(fs::path(live).filename(), cache_.filename()));
 }
 
 // What an ordinary user meets and the administrator never does.

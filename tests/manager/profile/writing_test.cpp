@@ -1,10 +1,13 @@
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mman.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -350,10 +353,90 @@ TEST(Saving, AKilledSaveLeavesTheOldOrTheNewProfileAndNoDraft) {
       EXPECT_EQ(CMUpdateProfile(profile.get()), 0);
     });
     EXPECT_THAT(NamesIn(folder), ElementsAre("profile.icc"));
+    // Nor did the old contents, once put back, stay among the owner's temporary items.
+    for (const auto& item : fs::recursive_directory_iterator(Root() / "tmp")) {
+      EXPECT_FALSE(item.is_regular_file()) << item.path();
+    }
     // Otherwise no kill came in the middle of a save, and nothing was tested.
     if (each.name == "in place") {
       EXPECT_GT(cutShort, 0);
     }
+  }
+}
+
+// Runs `body` in a process of its own, where `folder` is a file system with the room that `options`
+// give, which no other process sees. False when the system lets no process have one.
+bool OnSmallFileSystem(const fs::path& folder, const std::string& options,
+                       const std::function<void()>& body) {
+  constexpr int kCannotMount = 77;
+  const pid_t child = StartChild([&] {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) ||
+        mount("lumivane-test", folder.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+      _exit(kCannotMount);
+    }
+    body();
+  });
+  int status = -1;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotMount) return false;
+  EXPECT_EQ(status, 0);
+  return true;
+}
+
+// Whatever the reason, nothing beside the file is left, and the file is as it was.
+TEST(Saving, EachReasonWhyAFileCannotBeSavedHasItsStatus) {
+  const std::string room = "size=" + std::to_string(128 << 10);
+  const std::optional<Account> owner = OrdinaryUser();
+  if (geteuid() != 0 || !owner) GTEST_SKIP() << "needs the administrator, to mount";
+  const Bytes old = FileForm(WithTag(kFirst, Pattern(20'000)));
+  const Ref<CMProfile> large = WithTag(kFirst, Pattern(200'000));
+  enum class Way { kUpdate, kNewFile };
+  const struct {
+    std::string_view name;
+    fs::perms folder, file;
+    bool readOnly;
+    Way way;
+    CMStatus status;
+    std::string_view moreLimits = {};
+  } cases[] = {
+      {"disk full, draft beside", fs::perms(0755), fs::perms(0644), false, Way::kUpdate, -39},
+      {"no room for the draft's name", fs::perms(0755), fs::perms(0644), false, Way::kUpdate, -39,
+       ",nr_inodes=2"},
+      {"disk full, written over", fs::perms(0555), fs::perms(0644), false, Way::kUpdate, -39},
+      {"disk full, new file", fs::perms(0755), fs::perms(0644), false, Way::kNewFile, -39},
+      {"read-only file", fs::perms(0755), fs::perms(0444), false, Way::kUpdate, -38},
+      {"read-only file system", fs::perms(0755), fs::perms(0644), true, Way::kUpdate, -38},
+      {"read-only file system, new file", fs::perms(0755), fs::perms(0644), true, Way::kNewFile,
+       -48},
+  };
+  fs::permissions(Root(), fs::perms::all);
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    const fs::path folder = NewFolder();
+    const bool mounted = OnSmallFileSystem(folder, room + std::string(each.moreLimits), [&] {
+      const fs::path path = folder / "profile.icc";
+      WriteFile(path, old);
+      ASSERT_EQ(chown(path.c_str(), owner->user, owner->group), 0);
+      ASSERT_EQ(chown(folder.c_str(), owner->user, owner->group), 0);
+      fs::permissions(path, each.file);
+      fs::permissions(folder, each.folder);
+      if (each.readOnly) {
+        ASSERT_EQ(mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+      }
+      InChildAs(*owner, [&] {
+        if (each.way == Way::kNewFile) {
+          const CMProfileLocation location = PathLocation(folder / "new.icc");
+          EXPECT_EQ(CMCopyProfile(nullptr, &location, large.get()), each.status);
+          return;
+        }
+        const Ref<CMProfile> profile = OpenAt(PathLocation(path));
+        PutTag(profile, kFirst, TagOf(large, kFirst));
+        EXPECT_EQ(CMUpdateProfile(profile.get()), each.status);
+      });
+      EXPECT_EQ(ReadFile(path), old);
+      EXPECT_THAT(NamesIn(folder), ElementsAre("profile.icc"));
+    });
+    if (!mounted) GTEST_SKIP() << "needs a mount namespace";
   }
 }
 
