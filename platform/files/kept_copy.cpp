@@ -158,10 +158,12 @@ void RestoreInterruptedWriteOver(const std::string& path) noexcept {
   Guarded([&] {
     const std::string name = CopyName(status.st_dev, status.st_ino);
     for (const std::string& folder : TemporaryItemsFolders()) {
-      if (!IsPrivateFolder(folder)) continue;
+      // Mostly there is none, and looking costs a failed opening.
       const std::string copyPath = JoinPath(folder, name);
       const File copy = File::TryOpen(copyPath, O_RDONLY | O_NOFOLLOW);
-      if (!copy.IsOpen() || !copy.IsOwn() || !IsAbandonedDraft(copy)) continue;
+      if (!copy.IsOpen() || !IsPrivateFolder(folder) || !copy.IsOwn() || !IsAbandonedDraft(copy)) {
+        continue;
+      }
       const std::optional<Record> record = ReadRecord(copy);
       if (record && record->whole) {
         const File file = File::TryOpen(path, O_RDWR);

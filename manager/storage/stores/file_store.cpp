@@ -24,12 +24,20 @@ std::string NativePath(const CMProfileLocation& location) {
   return NameOfSpec(spec).empty() ? std::string() : PathOfSpec(spec);
 }
 
-// Callers learn which step has failed, not why, but for a disk that takes no more, whichever
-// step finds it.
+// Callers learn which step has failed, not why; but a disk that takes no more, or a file that
+// cannot be rewritten, is the same whichever step finds it.
 template <class Step>
 void SavingStep(CMStatus failure, Step step) {
-  const CMStatus status = Attempt(step);
-  if (status != kCMSuccess) Fail(status == kCMDiskFull ? kCMEndOfData : failure);
+  switch (const CMStatus status = Attempt(step)) {
+    case kCMSuccess:
+      return;
+    case kCMDiskFull:
+      Fail(kCMEndOfData);
+    case kCMAccessRefused:
+      Fail(kCMCannotOpenFile);
+    default:
+      Fail(failure);
+  }
 }
 
 class FileAccessor final : public ProfileAccessor {
