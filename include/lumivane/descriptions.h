@@ -14,9 +14,10 @@
 
 LUMIVANE_BEGIN_DECLS
 
-/** Script codes, and the character sets that the library converts to for them. */
+/** Script codes, numbered as the script code of a classic 'desc' tag is wherever it was made, and
+ *  the character sets that the library converts names to for them. */
 enum {
-  kPXScriptWestern = 0,            /**< ISO 8859-1. */
+  kPXScriptWestern = 0,            /**< Roman; ISO 8859-1. */
   kPXScriptJapanese = 1,           /**< Shift JIS. */
   kPXScriptTraditionalChinese = 2, /**< Big5. */
   kPXScriptKorean = 3,             /**< EUC-KR. */
@@ -24,10 +25,11 @@ enum {
   kPXScriptHebrew = 5,             /**< ISO 8859-8. */
   kPXScriptGreek = 6,              /**< ISO 8859-7. */
   kPXScriptCyrillic = 7,           /**< ISO 8859-5. */
-  kPXScriptThai = 8,               /**< TIS-620. */
-  kPXScriptSimplifiedChinese = 9,  /**< GB 2312. */
-  kPXScriptCentralEuropean = 10,   /**< ISO 8859-2. */
-  kPXScriptTurkish = 11,           /**< ISO 8859-9. */
+  kPXScriptDevanagari = 9,         /**< No character set: a name in it is ASCII, or empty. */
+  kPXScriptThai = 21,              /**< TIS-620. */
+  kPXScriptSimplifiedChinese = 25, /**< GB 2312. */
+  kPXScriptCentralEuropean = 29,   /**< ISO 8859-2. */
+  kPXScriptTurkish = 0,            /**< Turkish is written as Roman, its names in ISO 8859-9. */
   kPXScriptOfKeyboard = 0xFFFE,    /**< Stands for the script of the current locale. */
   kPXScriptOfSystem = 0xFFFF       /**< Likewise. */
 };
@@ -63,8 +65,9 @@ LUMIVANE_API CMStatus CMSetProfileDescriptions(CMProfileRef profile, const char*
                                                uint16_t scriptCode, const uint16_t* unicode,
                                                uint32_t unicodeCount);
 
-/** The legacy script code of a locale text such as "ja" or "zh_TW": 0, the Roman script, for
- *  English, for a text that names no language, and for a language without a script of its own. */
+/** The legacy script code of a locale text such as "ja" or "zh_TW", one of the kPXScript values:
+ *  0, the Roman script, for English, for a text that names no language, and for a language without
+ *  a script of its own, Turkish among them. */
 LUMIVANE_API uint16_t ScriptCodeFromLocaleNoOB(const char* locale);
 
 /** ScriptCodeFromLocaleNoOB for a string of at most 5 ASCII characters; 0 for any other. */

@@ -16,10 +16,11 @@ constexpr Locale kDefaultLocale = {{'e', 'n'}, {'U', 'S'}};
 
 struct Script {
   uint16_t code;
-  const char* characterSet;
+  const char* characterSet;  // Null for a script without one.
   std::string_view locales;  // Each stands between blanks; one with a region goes first.
 };
 
+// Western comes first, for the languages that no other entry names. Turkish shares its code.
 constexpr Script kScripts[] = {
     {kPXScriptWestern, "ISO-8859-1", ""},
     {kPXScriptJapanese, "SHIFT_JIS", " ja "},
@@ -29,6 +30,7 @@ constexpr Script kScripts[] = {
     {kPXScriptHebrew, "ISO-8859-8", " he "},
     {kPXScriptGreek, "ISO-8859-7", " el "},
     {kPXScriptCyrillic, "ISO-8859-5", " be bg mk ru sr uk "},
+    {kPXScriptDevanagari, nullptr, " hi mr ne "},
     {kPXScriptThai, "TIS-620", " th "},
     {kPXScriptSimplifiedChinese, "GB2312", " zh "},
     {kPXScriptCentralEuropean, "ISO-8859-2", " bs cs hr hu pl ro sk sl "},
@@ -58,6 +60,13 @@ const Script* ScriptListing(const Locale& locale) {
     return candidate.locales.find(listed) != std::string_view::npos;
   });
   return script != std::end(kScripts) ? script : nullptr;
+}
+
+// The locale itself, else its language, else Western.
+const Script& ScriptOf(const Locale& locale) {
+  const Script* script = ScriptListing(locale);
+  if (script == nullptr) script = ScriptListing({locale.language});
+  return script != nullptr ? *script : kScripts[0];
 }
 
 std::optional<std::string> Convert(std::string utf8, const char* characterSet, size_t limit) {
@@ -97,25 +106,21 @@ std::string Locale::Text() const {
   return region[0] == '\0' ? CodeText(language) : CodeText(language) + '_' + CodeText(region);
 }
 
-uint16_t ScriptOfLocale(const Locale& locale) {
-  const Script* script = ScriptListing(locale);
-  if (script == nullptr) script = ScriptListing({locale.language});
-  return script != nullptr ? script->code : uint16_t{kPXScriptWestern};
-}
+uint16_t ScriptOfLocale(const Locale& locale) { return ScriptOf(locale).code; }
 
 uint16_t ResolveScript(uint16_t script) {
   const bool standsIn = script == kPXScriptOfSystem || script == kPXScriptOfKeyboard;
   return standsIn ? ScriptOfLocale(Locale::Current()) : script;
 }
 
-std::optional<std::string> EncodeInScript(std::u16string_view text, uint16_t script, size_t limit) {
-  const Script* known = std::ranges::find(kScripts, script, &Script::code);
-  if (known == std::end(kScripts)) return std::nullopt;
-
+std::optional<std::string> EncodeInScript(std::u16string_view text, const Locale& locale,
+                                          size_t limit) {
   // Every one of the character sets holds ASCII, for which no converter need be loaded.
   std::string utf8 = ToUTF8(text);
   if (IsASCII(utf8)) return utf8.substr(0, limit);
-  return Convert(std::move(utf8), known->characterSet, limit);
+  const char* characterSet = ScriptOf(locale).characterSet;
+  if (characterSet == nullptr) return std::nullopt;
+  return Convert(std::move(utf8), characterSet, limit);
 }
 
 }  // namespace lumivane

@@ -25,14 +25,17 @@ struct Locale {
   Code region = kNone;
 };
 
-// A kPXScript constant: Western for a language that is not known.
+// A kPXScript constant, in the numbering of stored script codes: Western for a language that is
+// not known.
 uint16_t ScriptOfLocale(const Locale& locale);
 
 // Turns the codes that stand for the system's and the keyboard's script into a real one.
 uint16_t ResolveScript(uint16_t script);
 
-// As many whole characters as fit in `limit` bytes of the script's character set; nothing when it
-// lacks one of them.
-std::optional<std::string> EncodeInScript(std::u16string_view text, uint16_t script, size_t limit);
+// As many whole characters as fit in `limit` bytes of the character set of the locale's script
+// (Turkish, whose code is Western's, has a character set of its own); nothing when it lacks one of
+// them.
+std::optional<std::string> EncodeInScript(std::u16string_view text, const Locale& locale,
+                                          size_t limit);
 
 }  // namespace lumivane

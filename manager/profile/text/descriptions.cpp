@@ -100,7 +100,7 @@ std::optional<Description> GetProfileDescriptionsFromNewTag(CMProfileRef profile
   const bool hasEnglish = english.locale.language == kEnglish.language;
   return Description{.ascii = ToASCII(ToUTF8(hasEnglish ? localized.Text(english) : text)),
                      .unicode = text,
-                     .scriptName = EncodeInScript(text, script, kLongestName).value_or(""),
+                     .scriptName = EncodeInScript(text, current.locale, kLongestName).value_or(""),
                      .scriptCode = script};
 } catch (const StatusError&) {
   return std::nullopt;

@@ -145,17 +145,64 @@ TEST(LocalizedDescription, FollowsTheCurrentLocaleButKeepsAsciiInEnglish) {
   }
 }
 
-TEST(LocaleScripts, GiveTheScriptOfTheLanguageAndRomanForAnythingElse) {
+TEST(LocalizedDescription, GivesANameInTheCharacterSetOfTheLocaleUnderItsLegacyScriptCode) {
+  const Ref<CMProfile> profile = WithTag(kCMTagDescription, icc::DescriptionTag("Classic"));
+  PutTag(profile, kCMTagLocalizedDescription,
+         icc::LocalizedTextTag({{"enUS", u"Green"},
+                                {"thTH", u"เขียว"},
+                                {"zhCN", u"绿"},
+                                {"plPL", u"Żółty"},
+                                {"trTR", u"Yeşil"},
+                                {"hiIN", u"हरा"}}));
+  const struct {
+    const char* setting;
+    uint16_t script;
+    std::string name;
+  } cases[] = {{"th_TH", 21, "\xE0\xA2\xD5\xC2\xC7"},
+               {"zh_CN", 25, "\xC2\xCC"},
+               {"pl_PL", 29, "\xAF\xF3\xB3ty"},
+               {"tr_TR", 0, "Ye\xFEil"},
+               {"hi_IN", 9, ""}};
+  for (const auto& [setting, script, name] : cases) {
+    SCOPED_TRACE(setting);
+    setenv("LC_ALL", setting, 1);
+    const Forms forms(profile);
+    EXPECT_EQ(forms.script, script);
+    EXPECT_EQ(forms.scriptName, name);
+  }
+}
+
+TEST(ClassicDescription, KeepsTheScriptCodeAsStoredAndWritesTheLocalesInItsNumbering) {
+  constexpr size_t kScriptCodeAt = 20;  // With neither ASCII nor Unicode text.
+  setenv("LC_ALL", "th_TH", 1);
+  const uint8_t name[256] = "\3abc";
+  const Ref<CMProfile> profile = EmptyProfile();
+  for (const auto& [given, stored] : std::initializer_list<std::pair<uint16_t, uint16_t>>{
+           {kPXScriptOfSystem, 21}, {kPXScriptOfKeyboard, 21}, {25, 25}, {8, 8}}) {
+    ASSERT_EQ(CMSetProfileDescriptions(profile.get(), nullptr, 0, name, given, nullptr, 0), 0);
+    const Bytes tag = TagOf(profile, kCMTagDescription);
+    EXPECT_EQ(LoadBigEndian<uint16_t>(&tag.at(kScriptCodeAt)), stored);
+    EXPECT_EQ(Forms(profile).script, stored);
+  }
+}
+
+TEST(LocaleScripts, GiveTheLegacyScriptCodeOfTheLanguageAndRomanForAnythingElse) {
   const struct {
     const char* locale;
-    uint16_t script;
-  } cases[] = {{"ja", kPXScriptJapanese}, {"ko_KR", kPXScriptKorean},  {"ruRU", kPXScriptCyrillic},
-               {"el", kPXScriptGreek},    {"en_GR", kPXScriptWestern}, {"de_DE", kPXScriptWestern},
-               {"zz", kPXScriptWestern},  {"C", kPXScriptWestern},     {nullptr, kPXScriptWestern}};
+    uint16_t script;  // In the numbering that 'desc' tags made anywhere use.
+  } cases[] = {{"ja", 1},     {"zh_TW", 2}, {"zhHK", 2},   {"ko_KR", 3}, {"ar", 4},
+               {"he_IL", 5},  {"el", 6},    {"ruRU", 7},   {"hi_IN", 9}, {"th", 21},
+               {"th_TH", 21}, {"zh", 25},   {"zh_CN", 25}, {"pl", 29},   {"cs_CZ", 29},
+               {"tr", 0},     {"tr_TR", 0}, {"en_GR", 0},  {"de_DE", 0}, {"zz", 0},
+               {"C", 0},      {nullptr, 0}};
   for (const auto& [locale, script] : cases) {
     SCOPED_TRACE(locale != nullptr ? locale : "NULL");
     EXPECT_EQ(ScriptCodeFromLocaleNoOB(locale), script);
   }
+  EXPECT_EQ(kPXScriptThai, 21);
+  EXPECT_EQ(kPXScriptSimplifiedChinese, 25);
+  EXPECT_EQ(kPXScriptCentralEuropean, 29);
+  EXPECT_EQ(kPXScriptTurkish, kPXScriptWestern);
   EXPECT_EQ(ScriptCodeFromLocale(String("ja_JP").get()), kPXScriptJapanese);
   // Too long to be a locale's text, though it begins with one.
   EXPECT_EQ(ScriptCodeFromLocale(String("ja_JP.UTF-8").get()), kPXScriptWestern);
