@@ -129,6 +129,14 @@ void KeepContents(const File& copy, const File& file, const std::string& folder)
   SyncFolder(folder);
 }
 
+// Copies are kept only of files that the user may write. Most files that are opened, others' in
+// shared folders, are plainly not such, and need not be looked for.
+bool MayBeWritable(const struct stat& status) {
+  constexpr mode_t kWritableByOthers = S_IWGRP | S_IWOTH;
+  return geteuid() == 0 || (status.st_mode & kWritableByOthers) != 0 ||
+         (status.st_uid == geteuid() && (status.st_mode & S_IWUSR) != 0);
+}
+
 }  // namespace
 
 void WriteOverKeepingCopy(const File& file, const File& contents, const std::string& folder) {
@@ -154,7 +162,9 @@ void WriteOverKeepingCopy(const File& file, const File& contents, const std::str
 
 void RestoreInterruptedWriteOver(const std::string& path) noexcept {
   struct stat status {};
-  if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
+  if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || !MayBeWritable(status)) {
+    return;
+  }
   Guarded([&] {
     const std::string name = CopyName(status.st_dev, status.st_ino);
     for (const std::string& folder : TemporaryItemsFolders()) {
