@@ -50,8 +50,9 @@ LUMIVANE_API CMStatus CMConvertXYZFloatBitmap(const CMFloatBitmap* source,
  *  A job that the world's CMM does not take is done through CWMatchColors, with the precision of a
  *  CMColor; 16-bit device values within 0.01 of 0 or 1 then become exactly that. The built-in CMM
  *  leaves every world with an end in XYZ or Lab to that path. There XYZ 1.0 is 0x8000, and Lab is
- *  coded as by the conversions and the generic Lab profile: L* 100 is 0xFF00, a* and b* are
- *  0x8000 + 256 * value.
+ *  coded as the table of the profile at that end codes it (see CMLabColor): from an 'mft2' table
+ *  L* 100 is 0xFF00 and a* and b* are 0x8000 + 256 * value, as in the generic Lab profile; from
+ *  the other kinds L* 100 is 0xFFFF and a* and b* are 0x8080 + 257 * value.
  *  @return 0; kCMBadParameter without a world; kCMBadSourceBitmap or kCMBadDestinationBitmap for a
  *  space that is not the world's; kCMOutOfMemory; or the status of CWMatchColors. */
 LUMIVANE_API CMStatus CMMatchFloatBitmap(CMColorWorld world, const CMFloatBitmap* source,

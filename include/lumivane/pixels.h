@@ -22,8 +22,10 @@ typedef struct CMHLSColor {
 typedef struct CMXYZColor {
   uint16_t X, Y, Z;
 } CMXYZColor;
-/** The Lab profile's tables decide the coding. The conversions and the generic Lab profile put
- *  L* 100 at 0xFF00, and a* and b* at 0x8000 + 256 * value. */
+/** The Lab profile's tables decide the coding. The conversions, the generic Lab profile and every
+ *  'mft2' table put L* 100 at 0xFF00, and a* and b* at 0x8000 + 256 * value; 'mft1', 'mAB ' and
+ *  'mBA ' tables put L* 100 at 0xFFFF, and a* and b* at 0x8080 + 257 * value. The built-in CMM
+ *  may read an 'mft2' table that only passes Lab through as of the second coding. */
 typedef struct CMLabColor {
   uint16_t L, a, b;
 } CMLabColor;

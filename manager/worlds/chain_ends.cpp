@@ -2,6 +2,7 @@
 
 #include "lumivane/defaults.h"
 #include "manager/profile/profile.h"
+#include "platform/base/big_endian_reader.h"
 #include "platform/base/status.h"
 
 namespace lumivane {
@@ -11,6 +12,17 @@ ChainEnd EndOf(const icHeader& header, bool deviceSide) {
   if (!deviceSide) return {header.connectionSpace, true};
   if (header.deviceClass == kCMClassNamedColor) return {kCMClassNamedColor, false};
   return {header.dataSpace, header.deviceClass == kCMClassAbstract};
+}
+
+// The table that a step starts from or ends in. A profile without it cannot make the world.
+LabCoding LabCodingOf(CMProfileRef profile, icTagSignature table) {
+  if (!HasTag(profile, table)) return LabCoding::kLegacy;
+  const Bytes head = ReadTagPart(profile, table, 0, sizeof(CMFourCC));
+  if (head.size() < sizeof(CMFourCC)) return LabCoding::kLegacy;
+  const CMFourCC type = BigEndianReader(head).U32();
+  return type == kCMTypeLut8 || type == kCMTypeLutAToB || type == kCMTypeLutBToA
+             ? LabCoding::kFullRange
+             : LabCoding::kLegacy;
 }
 
 }  // namespace
@@ -24,6 +36,13 @@ ChainEnds GetInputOutputSpaces(CMProfileRef first, uint32_t firstTransform, CMPr
   // A link runs one way, whatever its step says.
   if (input.deviceClass == kCMClassLink) ends.input = {input.dataSpace, false};
   if (output.deviceClass == kCMClassLink) ends.output = {output.connectionSpace, false};
+  if (ends.input.space == kCMSpaceLab && !ends.input.needsDefault) {
+    ends.input.lab = LabCodingOf(first, kCMTagAToB0);
+  }
+  if (ends.output.space == kCMSpaceLab && !ends.output.needsDefault) {
+    ends.output.lab =
+        LabCodingOf(last, output.deviceClass == kCMClassLink ? kCMTagAToB0 : kCMTagBToA0);
+  }
   return ends;
 }
 

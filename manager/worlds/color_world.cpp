@@ -8,11 +8,8 @@
 
 using namespace lumivane;
 
-ColorWorld::ColorWorld(OwnedCMM instance, CMFourCC inputSpace, CMFourCC outputSpace)
-    : Object(kTypeID, Known::kByNumber),
-      instance_(std::move(instance)),
-      inputSpace_(inputSpace),
-      outputSpace_(outputSpace) {}
+ColorWorld::ColorWorld(OwnedCMM instance, const ChainEnds& ends)
+    : Object(kTypeID, Known::kByNumber), instance_(std::move(instance)), ends_(ends) {}
 
 Object* ColorWorld::Property(PXString& key) {
   const std::scoped_lock lock(propertiesMutex_);
@@ -32,14 +29,14 @@ std::string ColorWorld::DebugText() const {
   char text[128];
   std::snprintf(text, sizeof text, "<CMColorWorld %p>{cmm=%s inSpace=%s outSpace=%s}",
                 Object::Handle(), CodeText(GetCMMType(Instance())).c_str(),
-                CodeText(inputSpace_).c_str(), CodeText(outputSpace_).c_str());
+                CodeText(InputSpace()).c_str(), CodeText(OutputSpace()).c_str());
   return text;
 }
 
 namespace lumivane {
 
-CMColorWorld CMColorWorldCreate(OwnedCMM instance, CMFourCC inputSpace, CMFourCC outputSpace) {
-  return MakeObject<ColorWorld>(std::move(instance), inputSpace, outputSpace).Detach()->Handle();
+CMColorWorld CMColorWorldCreate(OwnedCMM instance, const ChainEnds& ends) {
+  return MakeObject<ColorWorld>(std::move(instance), ends).Detach()->Handle();
 }
 
 CMMInstanceRef CWGetColorWorldCMMInstanceRef(CMColorWorld world) {
@@ -55,6 +52,16 @@ CMFourCC CWGetColorWorldInputSpace(CMColorWorld world) {
 CMFourCC CWGetColorWorldOutputSpace(CMColorWorld world) {
   const ColorWorld* valid = ValidWorld(world);
   return valid != nullptr ? valid->OutputSpace() : 0;
+}
+
+LabCoding CWGetColorWorldInputLabCoding(CMColorWorld world) {
+  const ColorWorld* valid = ValidWorld(world);
+  return valid != nullptr ? valid->Input().lab : LabCoding::kLegacy;
+}
+
+LabCoding CWGetColorWorldOutputLabCoding(CMColorWorld world) {
+  const ColorWorld* valid = ValidWorld(world);
+  return valid != nullptr ? valid->Output().lab : LabCoding::kLegacy;
 }
 
 }  // namespace lumivane

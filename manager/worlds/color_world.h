@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "lumivane/worlds.h"
+#include "manager/worlds/chain_ends.h"
 #include "manager/worlds/cmm_dispatch.h"
 #include "platform/objects/containers.h"
 
@@ -14,12 +15,14 @@ struct ColorWorld final : lumivane::Object {
   static constexpr PXTypeID kTypeID = kPXTypeColorWorld;
 
   // `instance` has been initialised.
-  ColorWorld(lumivane::OwnedCMM instance, CMFourCC inputSpace, CMFourCC outputSpace);
+  ColorWorld(lumivane::OwnedCMM instance, const lumivane::ChainEnds& ends);
 
   CMColorWorld Handle() const { return static_cast<CMColorWorld>(Object::Handle()); }
   lumivane::CMMInstanceRef Instance() const { return instance_.get(); }
-  CMFourCC InputSpace() const { return inputSpace_; }
-  CMFourCC OutputSpace() const { return outputSpace_; }
+  CMFourCC InputSpace() const { return ends_.input.space; }
+  CMFourCC OutputSpace() const { return ends_.output.space; }
+  const lumivane::ChainEnd& Input() const { return ends_.input; }
+  const lumivane::ChainEnd& Output() const { return ends_.output; }
 
   // Asks the CMM for a value that the world does not hold. Null when there is none.
   Object* Property(PXString& key);
@@ -34,8 +37,7 @@ struct ColorWorld final : lumivane::Object {
   std::recursive_mutex propertiesMutex_;
   lumivane::Ref<PXDictionary> properties_;  // null until the first is set
   lumivane::OwnedCMM instance_;             // closed before the properties go
-  CMFourCC inputSpace_;
-  CMFourCC outputSpace_;
+  lumivane::ChainEnds ends_;
 };
 
 namespace lumivane {
@@ -50,12 +52,15 @@ inline ColorWorld* ValidWorld(CMColorWorld world) {
 inline bool IsColorWorld(CMColorWorld world) { return ValidWorld(world) != nullptr; }
 
 // The caller owns the world.
-CMColorWorld CMColorWorldCreate(OwnedCMM instance, CMFourCC inputSpace, CMFourCC outputSpace);
+CMColorWorld CMColorWorldCreate(OwnedCMM instance, const ChainEnds& ends);
 
 // Null or 0 for a null world. A space is a header's signature, or kCMClassNamedColor at an end that
 // takes or gives the indices of named colours.
 CMMInstanceRef CWGetColorWorldCMMInstanceRef(CMColorWorld world);
 CMFourCC CWGetColorWorldInputSpace(CMColorWorld world);
 CMFourCC CWGetColorWorldOutputSpace(CMColorWorld world);
+// How the world's colour lists code Lab at each end; kLegacy for a null world.
+LabCoding CWGetColorWorldInputLabCoding(CMColorWorld world);
+LabCoding CWGetColorWorldOutputLabCoding(CMColorWorld world);
 
 }  // namespace lumivane

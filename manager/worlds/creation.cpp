@@ -75,6 +75,12 @@ std::span<const CMProfileRef> StepsOf(const CMConcatProfileSet* set) {
   return {set->profiles, set->count};
 }
 
+ChainEnds EndsOf(const NCMConcatProfileSet* set) {
+  const ConcatProfileSpec& first = StepsOf(set).front();
+  const ConcatProfileSpec& last = StepsOf(set).back();
+  return GetInputOutputSpaces(first.profile, first.transformTag, last.profile, last.transformTag);
+}
+
 // Both refuse a set that is not fit for use.
 CMMCandidates CandidatesFor(const NCMConcatProfileSet* set) {
   Require(set != nullptr && set->count != 0, kCMBadParameter);
@@ -107,7 +113,7 @@ CMStatus NCWNewColorWorld(CMColorWorld* world, CMProfileRef source, CMProfileRef
     const ChainEnds ends =
         GetInputOutputSpaces(source, kCMTransformDeviceToPCS, destination, kCMTransformPCSToDevice);
     RequireDeviceEnds(ends);
-    return CMColorWorldCreate(SetupPair(source, destination), ends.input.space, ends.output.space);
+    return CMColorWorldCreate(SetupPair(source, destination), ends);
   });
 }
 
@@ -115,20 +121,19 @@ CMStatus NCWConcatColorWorld(CMColorWorld* world, NCMConcatProfileSet* set,
                              CMConcatCallBackUPP progress, void* refCon) {
   return HandOver(world, [&] {
     const CMMCandidates candidates = CandidatesFor(set);
-    const ConcatProfileSpec& first = StepsOf(set).front();
-    const ConcatProfileSpec& last = StepsOf(set).back();
-    Require(first.profile != nullptr && last.profile != nullptr, kCMMissingProfile);
-    const ChainEnds ends =
-        GetInputOutputSpaces(first.profile, first.transformTag, last.profile, last.transformTag);
+    Require(StepsOf(set).front().profile != nullptr && StepsOf(set).back().profile != nullptr,
+            kCMMissingProfile);
+    ChainEnds ends = EndsOf(set);
 
     std::optional<CompletedSet> completed;
     if (set->count == 1 && (ends.input.needsDefault || ends.output.needsDefault)) {
       set = completed.emplace(*set, ends).Set();
+      ends = EndsOf(set);  // the default profiles' tables code their Lab
     }
     OwnedCMM cmm = FirstToSucceed(candidates, CMMSelector::kNConcatInit, [&](CMMInstanceRef next) {
       return CallNCMMConcatInit(next, set, progress, refCon);
     });
-    return CMColorWorldCreate(std::move(cmm), ends.input.space, ends.output.space);
+    return CMColorWorldCreate(std::move(cmm), ends);
   });
 }
 
@@ -142,7 +147,7 @@ CMStatus CWConcatColorWorld(CMColorWorld* world, CMConcatProfileSet* set) {
     OwnedCMM cmm = FirstToSucceed(candidates, CMMSelector::kConcatInit, [&](CMMInstanceRef next) {
       return CallCMMConcatInit(next, set);
     });
-    return CMColorWorldCreate(std::move(cmm), ends.input.space, ends.output.space);
+    return CMColorWorldCreate(std::move(cmm), ends);
   });
 }
 

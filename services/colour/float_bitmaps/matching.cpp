@@ -12,10 +12,13 @@ namespace {
 constexpr uint32_t kMostWordChannels = std::size(CMColor{}.words);
 constexpr double kWordOne = UINT16_MAX;
 constexpr double kByteOne = UINT8_MAX;
-// Lab travels in a list as the library's Lab profile and its conversions code it: L* 100 is
-// 0xFF00, and a* and b* have 0 at 0x8000 and 256 steps to a unit.
-constexpr double kWordsPerLightness = 0xFF00 / 100.0;
-constexpr double kWordsPerOpponent = 256;
+// Lab travels in a list as the table at the world's Lab end codes it: L* 100 at 0xFF00 and 256
+// steps to a unit of a* or b* in the older 16-bit tables, as in the library's Lab profile and its
+// conversions; L* 100 at 0xFFFF and 257 steps in all others. a* and b* -128 are 0 in both.
+constexpr double kLegacyWordsPerLightness = 0xFF00 / 100.0;
+constexpr double kFullRangeWordsPerLightness = 0xFFFF / 100.0;
+constexpr double kLegacyWordsPerOpponent = 256;
+constexpr double kFullRangeWordsPerOpponent = 257;
 constexpr double kOpponentOffset = 128;
 constexpr double kNearlyZero = 0.01;
 constexpr double kNearlyOne = 0.99;
@@ -23,8 +26,12 @@ constexpr double kNearlyOne = 0.99;
 // How the samples of one bitmap travel in a CMColor.
 class ListCoding {
  public:
-  explicit ListCoding(const CMFloatBitmap& bitmap)
+  ListCoding(const CMFloatBitmap& bitmap, LabCoding lab)
       : space_(bitmap.space),
+        wordsPerLightness_(lab == LabCoding::kFullRange ? kFullRangeWordsPerLightness
+                                                        : kLegacyWordsPerLightness),
+        wordsPerOpponent_(lab == LabCoding::kFullRange ? kFullRangeWordsPerOpponent
+                                                       : kLegacyWordsPerOpponent),
         channels_(FloatChannelCount(space_)),
         hasAlpha_((bitmap.flags & kCMFloatAlpha) != 0),
         // A side's colours are premultiplied by its own alpha whether or not the other side has
@@ -62,14 +69,14 @@ class ListCoding {
   double ToWord(double sample, uint32_t channel) const {
     if (space_ == kCMSpaceXYZ) return sample * kXYZOne;
     if (space_ != kCMSpaceLab) return sample * kWordOne;
-    return channel == 0 ? sample * kWordsPerLightness
-                        : (sample + kOpponentOffset) * kWordsPerOpponent;
+    return channel == 0 ? sample * wordsPerLightness_
+                        : (sample + kOpponentOffset) * wordsPerOpponent_;
   }
 
   double FromWord(double word, uint32_t channel) const {
     if (space_ == kCMSpaceXYZ) return word / kXYZOne;
     if (space_ == kCMSpaceLab) {
-      return channel == 0 ? word / kWordsPerLightness : word / kWordsPerOpponent - kOpponentOffset;
+      return channel == 0 ? word / wordsPerLightness_ : word / wordsPerOpponent_ - kOpponentOffset;
     }
     const double sample = word / kWordOne;
     if (sample < kNearlyZero) return 0;
@@ -77,6 +84,8 @@ class ListCoding {
   }
 
   CMFourCC space_;
+  double wordsPerLightness_;
+  double wordsPerOpponent_;
   uint32_t channels_;
   bool hasAlpha_;
   bool premultiplied_;
@@ -84,8 +93,8 @@ class ListCoding {
 
 void MatchAsColorLists(CMColorWorld world, const CMFloatBitmap& source,
                        const CMFloatBitmap& destination) {
-  const ListCoding input(source);
-  const ListCoding output(destination);
+  const ListCoding input(source, CWGetColorWorldInputLabCoding(world));
+  const ListCoding output(destination, CWGetColorWorldOutputLabCoding(world));
   const bool copiesAlpha = input.HasAlpha() && output.HasAlpha();
   std::vector<CMColor> colors(source.width);
   // Kept aside, since the destination's colours may lie where the source's alpha does.

@@ -230,58 +230,120 @@ TEST(FloatMatching, ACMMWithoutTheEntryGetsColorLists) {
   }
 }
 
-// Colour lists code XYZ and Lab as the library's conversions do: XYZ 1.0 is 0x8000, L* 100 is
-// 0xFF00, and a* or b* 0 is 0x8000 in steps of 1/256.
-double ToListWord(CMFourCC space, size_t channel, double value) {
+// How colour lists code Lab at a world's end: as the generic Lab profile's 16-bit tables, or as
+// the element tables of version 4.
+enum class LabList { kLegacy, kFullRange };
+
+// XYZ 1.0 is 0x8000. Lab: L* 100 is 0xFF00 or 0xFFFF, and a* or b* 0 is 0x8000 in steps of 1/256
+// or 0x8080 in steps of 1/257.
+double ToListWord(CMFourCC space, LabList lab, size_t channel, double value) {
   if (space == kCMSpaceXYZ) return value * 32768;
   if (space != kCMSpaceLab) return value * 65535;
-  return channel == 0 ? value * 652.8 : (value + 128) * 256;
+  const bool full = lab == LabList::kFullRange;
+  return channel == 0 ? value * (full ? 655.35 : 652.8) : (value + 128) * (full ? 257 : 256);
 }
 
-double FromListWord(CMFourCC space, size_t channel, uint16_t word) {
+double FromListWord(CMFourCC space, LabList lab, size_t channel, uint16_t word) {
   if (space == kCMSpaceXYZ) return word / 32768.0;
-  if (space == kCMSpaceLab) return channel == 0 ? word / 652.8 : word / 256.0 - 128;
+  if (space == kCMSpaceLab) {
+    const bool full = lab == LabList::kFullRange;
+    return channel == 0 ? word / (full ? 655.35 : 652.8) : word / (full ? 257.0 : 256.0) - 128;
+  }
   // Device values within 0.01 of 0 or 1 become that.
   const double value = word / 65535.0;
   return value < 0.01 ? 0 : value > 0.99 ? 1 : value;
 }
 
 // What CWMatchColors makes of the same pixels.
-Floats MatchedAsList(CMColorWorld world, CMFourCC from, CMFourCC to, const Floats& pixels) {
+Floats MatchedAsList(CMColorWorld world, CMFourCC from, CMFourCC to, LabList lab,
+                     const Floats& pixels) {
   Floats result;
   for (size_t at = 0; at < pixels.size(); at += 3) {
     CMColor color{};
     for (size_t k = 0; k < 3; ++k) {
-      color.words[k] = static_cast<uint16_t>(std::lround(ToListWord(from, k, pixels[at + k])));
+      color.words[k] = static_cast<uint16_t>(std::lround(ToListWord(from, lab, k, pixels[at + k])));
     }
     EXPECT_EQ(CWMatchColors(world, &color, 1), kCMSuccess);
-    for (size_t k = 0; k < 3; ++k) result.push_back(FromListWord(to, k, color.words[k]));
+    for (size_t k = 0; k < 3; ++k) result.push_back(FromListWord(to, lab, k, color.words[k]));
   }
   return result;
 }
 
-// The built-in CMM leaves floats of XYZ and Lab to colour lists.
+// Lab data passed through unchanged, in the tables of version 4.
+Ref<CMProfile> LabProfileV4() {
+  const std::vector<Bytes> same(3, icc::IdentityCurveTag());
+  return OpenBuilt(
+      icc::ProfileBuilder(kCMClassColorSpace, kCMSpaceLab, kCMSpaceLab, kCMProfileVersion4)
+          .Describe("Lab 4")
+          .Set(kCMTagAToB0,
+               icc::LutTag(kCMTypeLutAToB, {.inputs = 3, .outputs = 3, .bCurves = same}))
+          .Set(kCMTagBToA0,
+               icc::LutTag(kCMTypeLutBToA, {.inputs = 3, .outputs = 3, .bCurves = same})));
+}
+
+// sRGB into Lab in one step, by the tables of version 4.
+Ref<CMProfile> LinkToLabV4() {
+  const Matrix3 toXYZ = icc::RGBToXYZ(icc::kSRGBPrimaries);
+  const icc::Mapping toLab = [&](const icc::Values& rgb) {
+    const Vector3 linear = {icc::SRGBToLinear(rgb[0]), icc::SRGBToLinear(rgb[1]),
+                            icc::SRGBToLinear(rgb[2])};
+    return icc::EncodeLab(icc::XYZToLab(Multiply(toXYZ, linear)), icc::LabEncoding::kFullRange);
+  };
+  const std::vector<Bytes> same(3, icc::IdentityCurveTag());
+  return OpenBuilt(icc::ProfileBuilder(kCMClassLink, kCMSpaceRGB, kCMSpaceLab, kCMProfileVersion4)
+                       .Describe("sRGB to Lab 4")
+                       .Set(kCMTagAToB0, icc::LutTag(kCMTypeLutAToB, {.inputs = 3,
+                                                                      .outputs = 3,
+                                                                      .bCurves = same,
+                                                                      .gridPoints = {17, 17, 17},
+                                                                      .mapping = toLab,
+                                                                      .aCurves = same})));
+}
+
+// The built-in CMM leaves floats of XYZ and Lab to colour lists, which carry Lab as the profile at
+// that end codes it. sRGB's white and mid gray are L* 100 and 53.39 in every coding.
 TEST(FloatMatching, XYZAndLabFloatsMatchAsTheirColorListsAtEveryQuality) {
+  using enum LabList;
+  const Ref<CMProfile> labV4 = LabProfileV4();
+  const Ref<CMProfile> rgbToLab = LinkToLabV4();
   const struct {
     CMFourCC from, to;
     Floats pixels;
+    LabList lab = kLegacy;
+    CMProfileRef labProfile = nullptr;  // the generic one
+    CMProfileRef link = nullptr;        // in place of both profiles
   } cases[] = {
       {kCMSpaceRGB, kCMSpaceLab, {1, 1, 1, 0.5, 0.5, 0.5, 0.75, 0.25, 0.5}},
       {kCMSpaceLab, kCMSpaceRGB, {100, 0, 0, 53.39, 0, 0, 40, 30, -20}},
+      {kCMSpaceRGB,
+       kCMSpaceLab,
+       {1, 1, 1, 0.5, 0.5, 0.5, 0.75, 0.25, 0.5},
+       kFullRange,
+       labV4.get()},
+      {kCMSpaceLab, kCMSpaceRGB, {100, 0, 0, 53.39, 0, 0, 40, 30, -20}, kFullRange, labV4.get()},
+      {kCMSpaceRGB,
+       kCMSpaceLab,
+       {1, 1, 1, 0.5, 0.5, 0.5, 0.75, 0.25, 0.5},
+       kFullRange,
+       nullptr,
+       rgbToLab.get()},
       {kCMSpaceRGB, kCMSpaceXYZ, {1, 1, 1, 0.5, 0.5, 0.5, 0.75, 0.25, 0.5}},
       {kCMSpaceXYZ, kCMSpaceRGB, {0.9642, 1, 0.8249, 0.2, 0.2, 0.2, 0.3, 0.2, 0.1}},
   };
-  const auto profileOf = [](CMFourCC space) {
-    return DefaultProfile(space == kCMSpaceRGB ? kCMSpaceStandardRGB : space);
-  };
-  for (const auto& [from, to, pixels] : cases) {
+  for (const auto& [from, to, pixels, lab, labProfile, link] : cases) {
+    const auto profileOf = [labEnd = labProfile](CMFourCC space) {
+      if (space == kCMSpaceLab && labEnd != nullptr) return Ref<CMProfile>::Share(labEnd);
+      return DefaultProfile(space == kCMSpaceRGB ? kCMSpaceStandardRGB : space);
+    };
     const Ref<CMProfile> source = profileOf(from);
     const Ref<CMProfile> destination = profileOf(to);
     for (const uint32_t quality : {kCMQualityNormal, kCMQualityDraft, kCMQualityBest}) {
-      SCOPED_TRACE(FourCCText(from) + " to " + FourCCText(to) + ", quality " +
-                   std::to_string(quality));
-      ProfileSet set(StepsThrough({source.get(), destination.get()}),
-                     quality << kCMFlagQualityShift);
+      SCOPED_TRACE(FourCCText(from) + " to " + FourCCText(to) +
+                   (lab == kFullRange ? link != nullptr ? " by a link" : " through Lab 4" : "") +
+                   ", quality " + std::to_string(quality));
+      ProfileSet set(
+          link != nullptr ? StepsThrough({link}) : StepsThrough({source.get(), destination.get()}),
+          quality << kCMFlagQualityShift);
       World world;
       ASSERT_EQ(NCWConcatColorWorld(world.Out(), set.get(), nullptr, nullptr), kCMSuccess);
       Floats input = pixels;
@@ -289,9 +351,15 @@ TEST(FloatMatching, XYZAndLabFloatsMatchAsTheirColorListsAtEveryQuality) {
       const CMFloatBitmap sourceBitmap = CMFloatBitmapMakeChunky(input.data(), 1, 3, from);
       CMFloatBitmap destinationBitmap = CMFloatBitmapMakeChunky(output.data(), 1, 3, to);
       ASSERT_EQ(CMMatchFloatBitmap(world.get(), &sourceBitmap, &destinationBitmap), kCMSuccess);
-      EXPECT_THAT(output, Pointwise(FloatNear(1e-3), MatchedAsList(world.get(), from, to, pixels)));
+      EXPECT_THAT(output,
+                  Pointwise(FloatNear(1e-3), MatchedAsList(world.get(), from, to, lab, pixels)));
       if (to == kCMSpaceLab) {
-        EXPECT_NEAR(output[0], 100, 0.01);  // sRGB's white
+        EXPECT_THAT(Floats(output.begin(), output.begin() + 6),
+                    Pointwise(FloatNear(0.02), Floats{100, 0, 0, 53.39, 0, 0}));
+      }
+      if (from == kCMSpaceLab && quality == kCMQualityBest) {
+        EXPECT_THAT(Floats(output.begin(), output.begin() + 6),
+                    Pointwise(FloatNear(2e-3), Floats{1, 1, 1, 0.5, 0.5, 0.5}));
       }
     }
   }
