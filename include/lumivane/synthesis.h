@@ -102,7 +102,9 @@ typedef void (*CMLabEditProc)(float* L, float* a, float* b, void* refCon);
 /** Writes the header and the tags that `parameters` ask for into `profile`, usually a new one. Tags
  *  written before a failure stay.
  *  @return 0; kCMBadParameter for a missing argument or key, a value out of range, an unknown name
- *  or display, or a white and primaries that span no colour space; else the status of a write. */
+ *  or a display that is not there, or a white and primaries that span no colour space (with a
+ *  target white, the native white too: the 'vcgt' tag could not make the display show the target);
+ *  else the status of a write. */
 LUMIVANE_API CMStatus CMMakeProfile(CMProfileRef profile, PXDictionaryRef parameters);
 
 /** Codes for the targets of a CMDisplayProfileSpec. */
@@ -157,7 +159,8 @@ enum LUMIVANE_UNSIGNED {
  *  bytes. Either of `profile` and `size` may be NULL. The caller closes `*profile`; it is NULL
  *  after a failure. `*size` is 0 when the record is refused.
  *  @return 0; kCMBadParameter for a missing argument, a field out of range, or a white and
- *  primaries that span no colour space; else the status of making or writing the profile. */
+ *  primaries that span no colour space (with a target white, the native white too); else the
+ *  status of making or writing the profile. */
 LUMIVANE_API CMStatus CMNewDisplayProfile(CMProfileRef* profile, const CMProfileLocation* location,
                                           uint32_t* size, const CMDisplayProfileSpec* spec);
 

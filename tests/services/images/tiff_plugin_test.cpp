@@ -178,7 +178,7 @@ TEST_F(TiffPlugin, TheEmbeddedProfileIsTheSourceUnlessTheCallerNamesOne) {
 TEST_F(TiffPlugin, KeepsTheQualityThatTheBuiltInCMMReadsFromTheProfile) {
   RUN_IN_A_FRESH_PROCESS();
   constexpr Kind gray8 = {PHOTOMETRIC_MINISBLACK, 1, 8, kCMLayoutGray8};
-  for (const CMFourCC cmm : {CMFourCC{kCMBuiltInCMM}, FourCC("Oyra")}) {
+  for (const CMFourCC cmm : {CMFourCC{kCMBuiltInCMM}, FourCC("Else")}) {
     icc::ProfileBuilder gray = GrayProfile();
     gray.Header().cmmType = cmm;
     gray.Header().flags = kCMFlagLookupOnly;  // meant for whichever CMM the header names

@@ -131,8 +131,8 @@ TEST(BuiltInCMM, TakesHeaderFlagsOnlyFromProfilesMadeForItOrForAnyCMM) {
   } cases[] = {
       {0, kLookupWithoutCheck, true},
       {kCMBuiltInCMM, kLookupWithoutCheck, true},
-      {FourCC("Oyra"), kLookupWithoutCheck, false},
-      {FourCC("Oyra"), 0x3714ACB7, false},  // noise that reads as a lookup
+      {FourCC("Else"), kLookupWithoutCheck, false},
+      {FourCC("Else"), 0x3714ACB7, false},  // noise that reads as a lookup
   };
   for (const auto& [cmm, flags, honoured] : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << cmm << " " << flags);
