@@ -3,6 +3,8 @@
 #include <csignal>
 #include <thread>
 
+#include "platform/files/catalog.h"
+#include "platform/files/path.h"
 #include "platform/objects/json.h"
 #include "platform/objects/values.h"
 #include "platform/preferences/settings_file.h"
@@ -54,7 +56,7 @@ TEST(Settings, ADamagedFileReadsAsEmptyAndIsNotOverwritten) {
   }
 }
 
-TEST(Settings, AWriterThatIsKilledLeavesAWholeFileAndNoLock) {
+TEST(Settings, AWriterThatIsKilledLeavesAWholeFileAndNoLockOrDraft) {
   const std::string path = NewFolder() / "settings.json";
   const auto filled = [](char letter) { return MakeString(std::string(100000, letter)); };
   Put(path, "k", filled('a'));
@@ -70,6 +72,9 @@ TEST(Settings, AWriterThatIsKilledLeavesAWholeFileAndNoLock) {
                 PXSameValue(value.get(), filled('b').get()));
   }
   EXPECT_EQ(STATUS_OF(Put(path, "k", nullptr)), kCMSuccess);
+  // The drafts of the killed writers went with that.
+  EXPECT_THAT(ListFolder(FolderOfPath(path)),
+              testing::ElementsAre("settings.json", "settings.json.lock"));
 }
 
 TEST(Settings, ThreadsLoseNoneOfEachOthersChanges) {
