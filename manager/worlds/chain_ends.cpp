@@ -14,15 +14,16 @@ ChainEnd EndOf(const icHeader& header, bool deviceSide) {
   return {header.dataSpace, header.deviceClass == kCMClassAbstract};
 }
 
-// The table that a step starts from or ends in. A profile without it cannot make the world.
+// The table that a step starts from or ends in. A profile without it, or with one that cannot be
+// read, is the CMM's to refuse.
 LabCoding LabCodingOf(CMProfileRef profile, icTagSignature table) {
-  if (!HasTag(profile, table)) return LabCoding::kLegacy;
-  const Bytes head = ReadTagPart(profile, table, 0, sizeof(CMFourCC));
-  if (head.size() < sizeof(CMFourCC)) return LabCoding::kLegacy;
-  const CMFourCC type = BigEndianReader(head).U32();
-  return type == kCMTypeLut8 || type == kCMTypeLutAToB || type == kCMTypeLutBToA
-             ? LabCoding::kFullRange
-             : LabCoding::kLegacy;
+  return AttemptOr(LabCoding::kLegacy, [&] {
+    if (!HasTag(profile, table)) return LabCoding::kLegacy;
+    const CMFourCC type = BigEndianReader(ReadTagPart(profile, table, 0, sizeof(CMFourCC))).U32();
+    return type == kCMTypeLut8 || type == kCMTypeLutAToB || type == kCMTypeLutBToA
+               ? LabCoding::kFullRange
+               : LabCoding::kLegacy;
+  });
 }
 
 }  // namespace
