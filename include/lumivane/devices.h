@@ -154,7 +154,8 @@ LUMIVANE_API CMStatus CMSetDefaultDevice(CMFourCC deviceClass, uint32_t deviceID
  *  devices take input, display, output and colour-space profiles.
  *  @return 0, kCMBadParameter for a malformed entry, kCMInvalidProfile for a profile that does not
  *  suit, kCMBadLocation, or a status of CMOpenProfile. After a bad entry the profiles are as they
- *  were, but the default is that of the entries before it. */
+ *  were; the default becomes that of the entries before it only if it is one of those profiles,
+ *  and stays as it was otherwise. */
 LUMIVANE_API CMStatus CMSetDeviceFactoryProfiles(CMFourCC deviceClass, uint32_t deviceID,
                                                  uint32_t defaultProfileID,
                                                  const DeviceProfileList* profiles);
@@ -195,11 +196,15 @@ LUMIVANE_API CMStatus CMSetDeviceDefaultProfileID(CMFourCC deviceClass, uint32_t
 
 /** Visits and counts the devices, by class and ID. `*seed` comes back as a value that changes with
  *  the database; if it is unchanged and no count is wanted, nothing is visited. Any argument may be
- *  NULL. @return 0, kCMNoDeviceDatabase, a status of CMGetDeviceInfo, or the procedure's. */
+ *  NULL. A device whose stored record is damaged, so that CMGetDeviceInfo fails for it (a default
+ *  profile that is none of its factory profiles, say), is passed over and not counted, and so is a
+ *  stored key that names no device ID in the form that these calls write.
+ *  @return 0, kCMNoDeviceDatabase, or the procedure's. */
 LUMIVANE_API CMStatus CMIterateColorDevices(DeviceIterator procedure, uint32_t* seed,
                                             uint32_t* count, void* refCon);
-/** The same for the devices' profiles whose files exist. `flags` holds a kCMProfileSet constant; 0
- *  stands for kCMProfileSetCurrent, and one that is unknown gives kCMBadParameter. */
+/** The same for the devices' profiles whose files exist; the profiles of a device that is passed
+ *  over are neither visited nor counted. `flags` holds a kCMProfileSet constant; 0 stands for
+ *  kCMProfileSetCurrent, and one that is unknown gives kCMBadParameter. */
 LUMIVANE_API CMStatus CMIterateDeviceProfiles(DeviceProfileIterator procedure, uint32_t* seed,
                                               uint32_t* count, uint32_t flags, void* refCon);
 

@@ -1,5 +1,6 @@
 // Visiting the devices and their profiles, and the calls that answer with a part of that.
 #include <map>
+#include <memory>
 
 #include "manager/devices/database/device.h"
 #include "manager/devices/database/stored_location.h"
@@ -120,19 +121,31 @@ void IterateDevices(bool hasProcedure, uint32_t* seed, bool wantsCount,
 // A device's record for a caller's procedure, with names that last as long as this does.
 class LentRecord {
  public:
-  explicit LentRecord(const Device& device) : record_(device.Record()), names_(device.CopyNames()) {
+  explicit LentRecord(Device device)
+      : device_(std::move(device)), record_(device_.Record()), names_(device_.CopyNames()) {
     record_.names = &slot_;
   }
   LentRecord(const LentRecord&) = delete;
   LentRecord& operator=(const LentRecord&) = delete;
 
+  const Device& device() const { return device_; }
   DeviceRecord* get() { return &record_; }
 
  private:
+  Device device_;
   DeviceRecord record_;
   Ref<PXDictionary> names_;
   PXDictionaryRef slot_ = names_.get();
 };
+
+// Null for a device whose record cannot be made, as CMGetDeviceInfo would fail for it: the walks
+// pass over such a device, for one record that a hand or another build has spoilt must not hide
+// all the others.
+std::unique_ptr<LentRecord> LendRecord(DeviceAddress address) {
+  std::unique_ptr<LentRecord> record;
+  Attempt([&] { record = std::make_unique<LentRecord>(CheckDeviceAndClass(address)); });
+  return record;
+}
 
 }  // namespace
 
@@ -178,9 +191,10 @@ CMStatus CMIterateColorDevices(DeviceIterator procedure, uint32_t* seed, uint32_
   return Guarded([&] {
     IterateDevices(procedure != nullptr, seed, count != nullptr,
                    [&](DeviceAddress address, PXDictionary&) {
+                     const std::unique_ptr<LentRecord> record = LendRecord(address);
+                     if (!record) return;
                      if (count != nullptr) ++*count;
-                     if (procedure == nullptr) return;
-                     Check(procedure(LentRecord(CheckDeviceAndClass(address)).get(), refCon));
+                     if (procedure != nullptr) Check(procedure(record->get(), refCon));
                    });
   });
 }
@@ -193,11 +207,11 @@ CMStatus CMIterateDeviceProfiles(DeviceProfileIterator procedure, uint32_t* seed
   if (set > kCMProfileSetAll) return kCMBadParameter;
 
   const auto visitDevice = [&](DeviceAddress address, PXDictionary& entry) {
-    const Device device = CheckDeviceAndClass(address);
-    LentRecord record(device);
-    IterateDevProfs(device, entry, set, [&](ScopedDeviceProfileEntry& profile) {
+    const std::unique_ptr<LentRecord> record = LendRecord(address);
+    if (!record) return;
+    IterateDevProfs(record->device(), entry, set, [&](ScopedDeviceProfileEntry& profile) {
       if (count != nullptr) ++*count;
-      if (procedure != nullptr) Check(procedure(record.get(), &profile, refCon));
+      if (procedure != nullptr) Check(procedure(record->get(), &profile, refCon));
     });
   };
   return Guarded(

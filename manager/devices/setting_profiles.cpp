@@ -41,6 +41,12 @@ void AddFactoryProfile(const Device& device, const DeviceProfileEntry& entry,
   profiles.Put(key, profile);
 }
 
+// Without factory profiles, the default is never read.
+bool MayBeDefault(const PXDictionary& entry, uint32_t profileID) {
+  const auto* profiles = entry.FindAs<PXDictionary>(kFactoryProfilesKey);
+  return profiles == nullptr || profiles->Find(ProfileKey(profileID)) != nullptr;
+}
+
 void SetCustomProfiles(const Device& device, Domain domain,
                        std::span<const DeviceProfileEntry> entries) {
   const PXDictionary& factoryProfiles = device.FactoryProfiles();
@@ -93,11 +99,16 @@ CMStatus CMSetDeviceFactoryProfiles(CMFourCC deviceClass, uint32_t deviceID,
         if (chosen == 0 || entry.profileID == defaultProfileID) chosen = entry.profileID;
       }
     });
-    // In one step, so that nobody sees the new default beside the old profiles.
+    // In one step, so that nobody sees the new default beside the old profiles. After a bad entry
+    // the old profiles stay, and a default that names none of them would leave a device whose
+    // record can no longer be read; so the default of the entries before it is kept only where
+    // it is one of those profiles.
     if (status == kCMSuccess || chosen != 0) {
       ChangeDeviceEntry(device.address, device.home, [&](PXDictionary& entry) {
-        if (chosen != 0) entry.Put(kDefaultProfileKey, MakeStoredNumber(chosen));
         if (status == kCMSuccess) entry.Put(kFactoryProfilesKey, accepted);
+        if (chosen != 0 && MayBeDefault(entry, chosen)) {
+          entry.Put(kDefaultProfileKey, MakeStoredNumber(chosen));
+        }
       });
     }
     Check(status);

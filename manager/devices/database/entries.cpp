@@ -24,8 +24,12 @@ std::string DeviceKey(DeviceAddress device) {
 std::optional<DeviceAddress> ParseDeviceKey(const std::string& key) {
   constexpr size_t kIDOffset = kDevicePrefix.size() + sizeof(CMFourCC);
   if (!key.starts_with(kDevicePrefix) || key.size() <= kIDOffset) return std::nullopt;
-  return DeviceAddress{LoadBigEndian<CMFourCC>(&key[kDevicePrefix.size()]),
-                       ParseDecimal(key.substr(kIDOffset))};
+  const DeviceAddress address{LoadBigEndian<CMFourCC>(&key[kDevicePrefix.size()]),
+                              ParseDecimal(key.substr(kIDOffset))};
+  // Every call looks a device up by the key that it writes, so no call could reach the device of
+  // any other key ("Device-prtr02", "Device-prtrtwo"), nor one of ID 0.
+  if (address.id == 0 || DeviceKey(address) != key) return std::nullopt;
+  return address;
 }
 
 std::string DefaultDeviceKey(CMFourCC deviceClass) {

@@ -33,6 +33,7 @@ struct DeviceAddress {
 };
 
 std::string DeviceKey(DeviceAddress device);
+// Nothing unless `key` is DeviceKey() of a device.
 std::optional<DeviceAddress> ParseDeviceKey(const std::string& key);
 std::string DefaultDeviceKey(CMFourCC deviceClass);
 

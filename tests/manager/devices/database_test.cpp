@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "platform/files/file_spec.h"
 #include "platform/objects/json.h"
 #include "tests/support/device_world.h"
@@ -8,6 +10,7 @@ namespace lumivane::test {
 namespace {
 
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 using testing::HasSubstr;
 using testing::Not;
 using Devices = DeviceWorld;
@@ -34,6 +37,39 @@ std::vector<std::string> ProfilesOfSet(uint32_t flags) {
   EXPECT_EQ(CMIterateDeviceProfiles(add, nullptr, &count, flags, &lines), kCMSuccess);
   EXPECT_EQ(count, lines.size());
   return lines;
+}
+
+// The IDs of the devices visited, which are also the ones counted.
+std::vector<uint32_t> DevicesVisited() {
+  std::vector<uint32_t> ids;
+  const auto add = [](DeviceRecord* device, void* list) {
+    static_cast<std::vector<uint32_t>*>(list)->push_back(device->deviceID);
+    return CMCallbackStatus{0};
+  };
+  uint32_t count = 0;
+  uint32_t countAlone = 0;
+  EXPECT_EQ(CMIterateColorDevices(add, nullptr, &count, &ids), kCMSuccess);
+  EXPECT_EQ(CMIterateColorDevices(nullptr, nullptr, &countAlone, nullptr), kCMSuccess);
+  EXPECT_EQ(count, ids.size());
+  EXPECT_EQ(countAlone, ids.size());
+  return ids;
+}
+
+// The files in `folder` of the profiles that listing gives, in the order of their names.
+std::vector<std::string> FilesListedIn(const fs::path& folder) {
+  struct Found {
+    fs::path folder;
+    std::vector<std::string> files;
+  } found{folder, {}};
+  const auto add = [](ProfileIterationInfo* info, void* context) {
+    auto& seen = *static_cast<Found*>(context);
+    const fs::path path = PathOfLocation(info->location);
+    if (path.parent_path() == seen.folder) seen.files.push_back(path.filename());
+    return CMCallbackStatus{0};
+  };
+  EXPECT_EQ(CMIterateLumivaneFolder(add, nullptr, nullptr, &found), kCMSuccess);
+  std::ranges::sort(found.files);
+  return found.files;
 }
 
 TEST_F(Devices, AreStoredInTheDocumentedForm) {
@@ -185,6 +221,92 @@ TEST_F(Devices, BadFactoryProfilesAreRefusedAndChangeNothing) {
     spoil(list[1]);
     EXPECT_EQ(CMSetDeviceFactoryProfiles(kCMDeviceDisplay, 1, 2, list.get()), status);
     EXPECT_EQ(CurrentProfile(kCMDeviceDisplay, 1), "good.icc");
+  }
+}
+
+TEST_F(Devices, OneUnreadableRecordCostsNoOtherDeviceItsVisitOrItsListing) {
+  const fs::path good = Save("drivers/good.icc");
+  const fs::path four = Save("drivers/four.icc");
+  const fs::path five = Save("drivers/five.icc");
+  const fs::path other = Save("drivers/other.icc");
+  // Device 2 of the shared scope, written by a hand or a build other than this one.
+  const auto byHand = [&](const std::string& devices) {
+    return [this, devices] {
+      WriteText(root_ / "preferences/shared/Global.json",
+                R"({"LumivaneDevices": {)" + devices + "}}");
+    };
+  };
+  const std::string names = R"("DeviceName": {"en": "Device"})";
+  const std::string profiles =
+      R"("DeviceFactoryProfiles": {"5": {"ProfileLocType": 5, "ProfileName": {"en": "Profile 5"},
+      "ProfileLocURL": ")" +
+      MakeObject<PXURL>(five.native())->Text() + R"("}})";
+
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::vector<uint32_t> devices;
+    std::vector<std::string> profiles;
+    uint32_t defaultDevice;
+  };
+  const std::string goodOne = "good.icc, Profile 1, mine";
+  const Case cases[] = {
+      {"changes that failed on a repeated ID",
+       [&] {
+         ASSERT_EQ(Register(kPrinter, 2, kEveryone), kCMSuccess);
+         ProfileList factory({{4, four}, {5, five}});
+         ASSERT_EQ(CMSetDeviceFactoryProfiles(kPrinter, 2, 4, factory.get()), kCMSuccess);
+         // The entries before the bad one chose a profile that stays, and then one that does not.
+         for (const uint32_t chosen : {5, 7}) {
+           ProfileList repeated({{chosen, other}, {chosen, other}});
+           EXPECT_EQ(CMSetDeviceFactoryProfiles(kPrinter, 2, chosen, repeated.get()),
+                     kCMBadParameter);
+           EXPECT_EQ(CurrentProfile(kPrinter, 2), "five.icc");
+         }
+       },
+       {1, 2},
+       {goodOne, "four.icc, Profile 4, shared", "five.icc, Profile 5, shared"},
+       2},
+      {"a default that is no profile's",
+       byHand(R"("Device-prtr2": {)" + names + R"(, "DefaultProfileID": 9, )" + profiles + "}"),
+       {1},
+       {goodOne},
+       2},
+      {"profiles without a default",
+       byHand(R"("Device-prtr2": {)" + names + ", " + profiles + "}"),
+       {1},
+       {goodOne},
+       2},
+      {"names that are no dictionary",
+       byHand(R"("Device-prtr2": {"DeviceName": "Device", "DefaultProfileID": 5, )" + profiles +
+              "}"),
+       {1},
+       {goodOne},
+       2},
+      {"a number that is none",
+       byHand(R"("Device-prtrtwo": {)" + names + R"(, "DefaultProfileID": 5, )" + profiles + "}"),
+       {1},
+       {goodOne},
+       1},
+      {"a number written otherwise",
+       byHand(R"("Device-prtr02": {)" + names + R"(, "DefaultProfileID": 5, )" + profiles + "}"),
+       {1},
+       {goodOne},
+       1},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    fs::remove_all(root_ / "preferences");
+    Install(kPrinter, 1, good, kUser);
+    test.make();
+
+    EXPECT_THAT(DevicesVisited(), ElementsAreArray(test.devices));
+    EXPECT_THAT(ProfilesOfSet(kCMProfileSetAll), ElementsAreArray(test.profiles));
+    std::vector<std::string> files;
+    for (const std::string& line : test.profiles) files.push_back(line.substr(0, line.find(',')));
+    std::ranges::sort(files);
+    EXPECT_THAT(FilesListedIn(good.parent_path()), ElementsAreArray(files));
+    EXPECT_EQ(DefaultDevice(kPrinter), test.defaultDevice);
   }
 }
 
