@@ -2,19 +2,30 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/base/status.h"
 #include "platform/files/catalog.h"
+#include "platform/files/drafts.h"
 #include "platform/files/file.h"
 #include "platform/files/path.h"
 
 namespace lumivane {
+namespace {
+
+constexpr char kDraftPrefix[] = ".lv-draft-";
+
+}  // namespace
 
 void CreatePrivateFile(const std::string& path, ByteView contents) {
-  std::string draftPath = JoinPath(FolderOfPath(path), ".lv-draft-XXXXXX");
-  File draft = File::CreateUnique(draftPath);
+  const std::string folder = FolderOfPath(path);
+  RemoveAbandonedDrafts(folder, kDraftPrefix);
+  std::string draftPath;
+  // Locked while open, so that it is not taken for a dead writer's until it has its name.
+  const File draft = CreateDraft(folder, kDraftPrefix, kPrivateFileMode, draftPath);
+  Require(draft.IsOpen(), StatusFromErrno(errno));
   const CMStatus status = Guarded([&] {
     draft.WriteAt(0, contents);
-    draft.Close();
     RenameItem(draftPath, path);
   });
   if (status != kCMSuccess) unlink(draftPath.c_str());

@@ -5,6 +5,8 @@
 
 #include <csignal>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/base/counted_text.h"
 #include "platform/bundles/bundle.h"
@@ -14,6 +16,7 @@
 #include "platform/files/file_spec.h"
 #include "platform/files/kept_copy.h"
 #include "platform/files/name_table.h"
+#include "platform/files/private_file.h"
 #include "platform/files/replacement.h"
 #include "platform/folders/folders.h"
 #include "tests/support/processes.h"
@@ -218,27 +221,37 @@ TEST(Replacement, AStrangersLinkInASharedFolderIsNotFollowed) {
 }
 
 TEST(Replacement, RemovesOnlyTheUsersDraftsWhoseWritersHaveGone) {
-  const fs::path folder = NewFolder();
-  WriteFile(folder / "file", ViewBytes("old"));
-  WriteFile(folder / "victim", ViewBytes("victim"));
-  WriteFile(folder / "other", ViewBytes("not a draft"));
-  std::vector<std::string> kept = {".lv-draft-link", ".lv-draft-stranger", "file", "other",
-                                   "victim"};
-  for (const char* name : {".lv-draft-dead", ".lv-draft-stranger"}) WriteFile(folder / name, {});
-  if (chown((folder / ".lv-draft-stranger").c_str(), kNobody, kNobody) < 0) {
-    fs::remove(folder / ".lv-draft-stranger");
-    std::erase(kept, ".lv-draft-stranger");
-  }
-  fs::create_symlink("victim", folder / ".lv-draft-link");
-  std::string livePath;
-  const File live = CreateDraft(folder, ".lv-draft-", kPrivateFileMode, livePath);
-  ASSERT_TRUE(live.IsOpen());
-  kept.push_back(fs::path(livePath).filename());
-  std::ranges::sort(kept);
+  // Each way of writing a file through a draft clears the ones that killed writers left.
+  const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> writers = {
+      {"file", [](const fs::path& path) { ReplaceFile(path, ViewBytes("new")); }},
+      {"private", [](const fs::path& path) { CreatePrivateFile(path, ViewBytes("new")); }},
+  };
+  for (const auto& [target, write] : writers) {
+    SCOPED_TRACE(target);
+    const fs::path folder = NewFolder();
+    WriteFile(folder / "file", ViewBytes("old"));
+    WriteFile(folder / "victim", ViewBytes("victim"));
+    WriteFile(folder / "other", ViewBytes("not a draft"));
+    std::vector<std::string> kept = {".lv-draft-link", ".lv-draft-stranger", "file", "other",
+                                     "victim"};
+    if (!fs::exists(folder / target)) kept.emplace_back(target);
+    for (const char* name : {".lv-draft-dead", ".lv-draft-stranger"}) WriteFile(folder / name, {});
+    if (chown((folder / ".lv-draft-stranger").c_str(), kNobody, kNobody) < 0) {
+      fs::remove(folder / ".lv-draft-stranger");
+      std::erase(kept, ".lv-draft-stranger");
+    }
+    fs::create_symlink("victim", folder / ".lv-draft-link");
+    std::string livePath;
+    const File live = CreateDraft(folder, ".lv-draft-", kPrivateFileMode, livePath);
+    ASSERT_TRUE(live.IsOpen());
+    kept.push_back(fs::path(livePath).filename());
+    std::ranges::sort(kept);
 
-  ReplaceFile(folder / "file", ViewBytes("new"));
-  EXPECT_EQ(ListFolder(folder), kept);
-  EXPECT_EQ(ReadFile(folder / "victim"), BytesOf("victim"));
+    write(folder / target);
+    EXPECT_EQ(ListFolder(folder), kept);
+    EXPECT_EQ(ReadFile(folder / "victim"), BytesOf("victim"));
+    EXPECT_EQ(ReadFile(folder / target), BytesOf("new"));
+  }
 }
 
 // A writer in another process, stopped as soon as the file begins to change.
