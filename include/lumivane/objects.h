@@ -6,8 +6,10 @@
  *  call answers is borrowed. Counting is thread-safe; changing a container is not. Calls that read
  *  an object answer 0 or NULL when it is NULL or of another type.
  *
- *  Profiles and colour worlds are known by the number that the library handed out for each, never
- *  by their memory; once ended, such a number counts as NULL here too.
+ *  An object that has ended, and any address at which no object lives, count as NULL; the calls
+ *  never read them. Profiles and colour worlds are known by the number that the library handed out
+ *  for each, never by their memory, so an ended one is not taken for a later one. Other objects
+ *  are known by their address, which a later object may take once they have ended.
  */
 #ifndef LUMIVANE_OBJECTS_H
 #define LUMIVANE_OBJECTS_H

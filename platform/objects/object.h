@@ -13,19 +13,17 @@ namespace lumivane {
 // A class's C handle is its address, so Object must be its first base, unless the class asks for
 // a numbered handle (handles.h): objects whose identity callers rely on, profiles and colour
 // worlds, are known by that alone, and an ended one is never taken for a new one at the same
-// address. The library's own code may pass either form to the calls of objects.h. The class names
-// its type as `kTypeID`.
+// address. The library's own code may pass either form to the calls of objects.h. Every live object
+// is listed by its address too, so that an address from outside is believed only when an object
+// lives there. The class names its type as `kTypeID`.
 class Object {
  public:
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
-  // Null for a numbered handle that names no live object.
-  static Object* FromHandle(PXObjectRef handle) {
-    if (IsHandle(handle)) [[unlikely]]
-      return static_cast<Object*>(ResolveHandle(handle, kAnyObject));
-    return static_cast<Object*>(handle);
-  }
+  // Null for a value that names no live object: an ended numbered handle, or an address at which
+  // no object lives. Reads no memory but the library's lists.
+  static Object* FromHandle(PXObjectRef handle);
 
   // What callers are given for this object.
   PXObjectRef Handle() const { return handle_; }
@@ -36,8 +34,8 @@ class Object {
   void Retain() { references_.fetch_add(1, std::memory_order_relaxed); }
   void Release() {
     if (references_.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-    // First, so that nobody resolves the handle to an object being destroyed.
-    if (handle_ != this) RetireHandle(handle_);
+    // First, so that nobody finds an object that is being destroyed.
+    Forget();
     delete this;
   }
 
@@ -49,14 +47,17 @@ class Object {
  protected:
   enum class Known { kByAddress, kByNumber };
 
-  explicit Object(PXTypeID type, Known known = Known::kByAddress)
-      : type_(type), handle_(known == Known::kByNumber ? RegisterHandle(this, type) : this) {}
-  virtual ~Object() = default;
+  // Throws kCMOutOfMemory when the object cannot be listed.
+  explicit Object(PXTypeID type, Known known = Known::kByAddress);
+  virtual ~Object();
 
  private:
+  // Takes the object off the lists; once is enough, and more does no harm.
+  void Forget() noexcept;
+
   std::atomic<uint32_t> references_{1};
   PXTypeID type_;
-  PXObjectRef handle_;
+  PXObjectRef handle_ = this;
 };
 
 // What a caller is given for `object`, which may be null.

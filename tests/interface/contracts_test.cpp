@@ -767,6 +767,43 @@ TEST_F(CarelessCaller, ObjectAndMemoryCallsAnswerNothingForNothing) {
   PXRelease(function);
 }
 
+// An object that has ended, and addresses where no object ever lived, count as NULL; none of them
+// is read, which the address sanitizer checks.
+TEST_F(CarelessCaller, ObjectCallsTakeAnEndedOrForeignObjectForNothing) {
+  const Ref<PXArray> array = Ref<PXArray>::Adopt(PXArrayNew());
+  const Ref<PXDictionary> dictionary = Ref<PXDictionary>::Adopt(PXDictionaryNew());
+  PXStringRef released = PXStringFromUTF8("gone");
+  PXRelease(released);
+  int onStack = 0;
+  for (void* const dead : {static_cast<void*>(released), static_cast<void*>(&onStack),
+                           reinterpret_cast<void*>(uintptr_t{8})}) {
+    SCOPED_TRACE(testing::Message() << dead);
+    PXRelease(dead);
+    const std::vector<Answer> answers = {
+        {"PXRetain", [&] { return PXRetain(dead) == dead; }},
+        {"PXReferenceCount", [&] { return PXReferenceCount(dead) == 0; }},
+        {"PXTypeOf", [&] { return PXTypeOf(dead) == kPXTypeNone; }},
+        {"PXSameValue", [&] { return !PXSameValue(dead, key_.get()); }},
+        {"PXCopyDebugText", [&] { return PXCopyDebugText(dead) == nullptr; }},
+        {"PXStringUTF8", [&] { return PXStringUTF8(static_cast<PXStringRef>(dead)) == nullptr; }},
+        {"PXNumberInteger", [&] { return PXNumberInteger(static_cast<PXNumberRef>(dead)) == 0; }},
+        {"PXDataSize", [&] { return PXDataSize(static_cast<PXDataRef>(dead)) == 0; }},
+        {"PXURLPath", [&] { return PXURLPath(static_cast<PXURLRef>(dead)) == nullptr; }},
+        {"PXArrayCount", [&] { return PXArrayCount(static_cast<PXArrayRef>(dead)) == 0; }},
+        {"PXDictionaryFind",
+         [&] { return PXDictionaryFind(static_cast<PXDictionaryRef>(dead), "k") == nullptr; }},
+        {"PXFunctionValueAt",
+         [&] { return PXFunctionValueAt(static_cast<PXFunction*>(dead), 0.5f) == 0; }},
+        {"PXArrayAdd", [&] { return PXArrayAdd(array.get(), dead) == kCMBadParameter; }},
+        {"PXDictionaryPut",
+         [&] { return PXDictionaryPut(dictionary.get(), "k", dead) == kCMBadParameter; }},
+    };
+    for (const Answer& answer : answers) EXPECT_TRUE(answer.holds()) << answer.call;
+  }
+  EXPECT_EQ(PXArrayCount(array.get()), 0u);
+  EXPECT_EQ(PXDictionaryCount(dictionary.get()), 0u);
+}
+
 TEST_F(CarelessCaller, FileAndDiscoveryCallsRefuseMissingArguments) {
   FSSpec spec{};
   char path[16];
