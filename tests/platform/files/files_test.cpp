@@ -339,11 +339,16 @@ TEST(Replacement, WithoutAFolderToKeepTheOldContentsInAFileIsNotWrittenOver) {
   fs::permissions(folder / "file", fs::perms(0666));
   fs::permissions(folder, fs::perms(0555));
   EXPECT_EQ(AsOrdinaryUser([&] {
-              for (const std::string& kept : TemporaryItemsFolders()) {
+              const std::vector<std::string> folders = TemporaryItemsFolders();
+              for (const std::string& kept : folders) {
                 fs::remove_all(kept);
                 WriteFile(kept, {});
               }
-              ReplaceFile(folder / "file", ViewBytes("new"));
+              const CMStatus status =
+                  Guarded([&] { ReplaceFile(folder / "file", ViewBytes("new")); });
+              // The next test of this user's must find its folders again.
+              for (const std::string& kept : folders) fs::remove(kept);
+              Check(status);
             }),
             kCMAccessRefused);
   EXPECT_EQ(ReadFile(folder / "file"), BytesOf("old"));
