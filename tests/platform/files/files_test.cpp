@@ -236,7 +236,9 @@ TEST(Replacement, RemovesOnlyTheUsersDraftsWhoseWritersHaveGone) {
                                      "victim"};
     if (!fs::exists(folder / target)) kept.emplace_back(target);
     for (const char* name : {".lv-draft-dead", ".lv-draft-stranger"}) WriteFile(folder / name, {});
-    if (chown((folder / ".lv-draft-stranger").c_str(), kNobody, kNobody) < 0) {
+    // Nobody is a stranger only to the others, and only the administrator can give a file away.
+    if (geteuid() == kNobody ||
+        chown((folder / ".lv-draft-stranger").c_str(), kNobody, kNobody) < 0) {
       fs::remove(folder / ".lv-draft-stranger");
       std::erase(kept, ".lv-draft-stranger");
     }

@@ -105,7 +105,8 @@ TEST_F(TrustedBundles, AFolderAboveThatOthersCanWriteHidesEveryBundle) {
 }
 
 TEST_F(TrustedBundles, OnlyRootAndTheUserMayOwnABundle) {
-  if (chown(Make("local", "strangers").c_str(), kNobody, kNobody) < 0) {
+  // Run as nobody, the tests have no stranger to give the bundle to.
+  if (geteuid() == kNobody || chown(Make("local", "strangers").c_str(), kNobody, kNobody) < 0) {
     GTEST_SKIP() << "needs a second user";
   }
   EXPECT_THAT(Found(kPXLocalDomain), ElementsAre("sound"));
