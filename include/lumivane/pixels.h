@@ -25,7 +25,7 @@ typedef struct CMXYZColor {
 /** The Lab profile's tables decide the coding. The conversions, the generic Lab profile and every
  *  'mft2' table put L* 100 at 0xFF00, and a* and b* at 0x8000 + 256 * value; 'mft1', 'mAB ' and
  *  'mBA ' tables put L* 100 at 0xFFFF, and a* and b* at 0x8080 + 257 * value. The built-in CMM
- *  may read an 'mft2' table that only passes Lab through as of the second coding. */
+ *  may read a table that only passes Lab through, on a grid too coarse for it, otherwise. */
 typedef struct CMLabColor {
   uint16_t L, a, b;
 } CMLabColor;

@@ -231,7 +231,7 @@ TEST(FloatMatching, ACMMWithoutTheEntryGetsColorLists) {
 }
 
 // How colour lists code Lab at a world's end: as the generic Lab profile's 16-bit tables, or as
-// the element tables of version 4.
+// 8-bit tables and the element tables of version 4.
 enum class LabList { kLegacy, kFullRange };
 
 // XYZ 1.0 is 0x8000. Lab: L* 100 is 0xFF00 or 0xFFFF, and a* or b* 0 is 0x8000 in steps of 1/256
@@ -269,6 +269,15 @@ Floats MatchedAsList(CMColorWorld world, CMFourCC from, CMFourCC to, LabList lab
   return result;
 }
 
+// Lab data passed through unchanged, on a grid that holds neutral colours.
+Ref<CMProfile> LabProfile8Bits() {
+  const Bytes same = icc::Lut8Tag({3, 3, 17, [](const icc::Values& lab) { return lab; }});
+  return OpenBuilt(icc::ProfileBuilder(kCMClassColorSpace, kCMSpaceLab, kCMSpaceLab)
+                       .Describe("Lab 8")
+                       .Set(kCMTagAToB0, same)
+                       .Set(kCMTagBToA0, same));
+}
+
 // Lab data passed through unchanged, in the tables of version 4.
 Ref<CMProfile> LabProfileV4() {
   const std::vector<Bytes> same(3, icc::IdentityCurveTag());
@@ -304,33 +313,30 @@ Ref<CMProfile> LinkToLabV4() {
 // that end codes it. sRGB's white and mid gray are L* 100 and 53.39 in every coding.
 TEST(FloatMatching, XYZAndLabFloatsMatchAsTheirColorListsAtEveryQuality) {
   using enum LabList;
+  const Ref<CMProfile> lab8 = LabProfile8Bits();
   const Ref<CMProfile> labV4 = LabProfileV4();
   const Ref<CMProfile> rgbToLab = LinkToLabV4();
+  const Floats rgbs = {1, 1, 1, 0.5, 0.5, 0.5, 0.75, 0.25, 0.5};
+  const Floats labs = {100, 0, 0, 53.39, 0, 0, 40, 30, -20};
+  const Floats xyzs = {0.9642, 1, 0.8249, 0.2, 0.2, 0.2, 0.3, 0.2, 0.1};
   const struct {
+    const char* name;
     CMFourCC from, to;
-    Floats pixels;
+    const Floats& pixels;
     LabList lab = kLegacy;
     CMProfileRef labProfile = nullptr;  // the generic one
     CMProfileRef link = nullptr;        // in place of both profiles
   } cases[] = {
-      {kCMSpaceRGB, kCMSpaceLab, {1, 1, 1, 0.5, 0.5, 0.5, 0.75, 0.25, 0.5}},
-      {kCMSpaceLab, kCMSpaceRGB, {100, 0, 0, 53.39, 0, 0, 40, 30, -20}},
-      {kCMSpaceRGB,
-       kCMSpaceLab,
-       {1, 1, 1, 0.5, 0.5, 0.5, 0.75, 0.25, 0.5},
-       kFullRange,
-       labV4.get()},
-      {kCMSpaceLab, kCMSpaceRGB, {100, 0, 0, 53.39, 0, 0, 40, 30, -20}, kFullRange, labV4.get()},
-      {kCMSpaceRGB,
-       kCMSpaceLab,
-       {1, 1, 1, 0.5, 0.5, 0.5, 0.75, 0.25, 0.5},
-       kFullRange,
-       nullptr,
-       rgbToLab.get()},
-      {kCMSpaceRGB, kCMSpaceXYZ, {1, 1, 1, 0.5, 0.5, 0.5, 0.75, 0.25, 0.5}},
-      {kCMSpaceXYZ, kCMSpaceRGB, {0.9642, 1, 0.8249, 0.2, 0.2, 0.2, 0.3, 0.2, 0.1}},
+      {"generic", kCMSpaceRGB, kCMSpaceLab, rgbs},
+      {"generic", kCMSpaceLab, kCMSpaceRGB, labs},
+      {"8 bits", kCMSpaceRGB, kCMSpaceLab, rgbs, kFullRange, lab8.get()},
+      {"version 4", kCMSpaceRGB, kCMSpaceLab, rgbs, kFullRange, labV4.get()},
+      {"version 4", kCMSpaceLab, kCMSpaceRGB, labs, kFullRange, labV4.get()},
+      {"version 4 link", kCMSpaceRGB, kCMSpaceLab, rgbs, kFullRange, nullptr, rgbToLab.get()},
+      {"generic", kCMSpaceRGB, kCMSpaceXYZ, rgbs},
+      {"generic", kCMSpaceXYZ, kCMSpaceRGB, xyzs},
   };
-  for (const auto& [from, to, pixels, lab, labProfile, link] : cases) {
+  for (const auto& [name, from, to, pixels, lab, labProfile, link] : cases) {
     const auto profileOf = [labEnd = labProfile](CMFourCC space) {
       if (space == kCMSpaceLab && labEnd != nullptr) return Ref<CMProfile>::Share(labEnd);
       return DefaultProfile(space == kCMSpaceRGB ? kCMSpaceStandardRGB : space);
@@ -338,8 +344,7 @@ TEST(FloatMatching, XYZAndLabFloatsMatchAsTheirColorListsAtEveryQuality) {
     const Ref<CMProfile> source = profileOf(from);
     const Ref<CMProfile> destination = profileOf(to);
     for (const uint32_t quality : {kCMQualityNormal, kCMQualityDraft, kCMQualityBest}) {
-      SCOPED_TRACE(FourCCText(from) + " to " + FourCCText(to) +
-                   (lab == kFullRange ? link != nullptr ? " by a link" : " through Lab 4" : "") +
+      SCOPED_TRACE(std::string(name) + ", " + FourCCText(from) + " to " + FourCCText(to) +
                    ", quality " + std::to_string(quality));
       ProfileSet set(
           link != nullptr ? StepsThrough({link}) : StepsThrough({source.get(), destination.get()}),
