@@ -50,8 +50,9 @@ TEST(Handles, AnEndedHandleNamesNothingEvenWhenItsSlotServesAgain) {
 
 TEST(Handles, AValueThatWasNeverHandedOutNamesNothing) {
   int object = 0;
-  for (const uintptr_t value : {uintptr_t{0}, uintptr_t{8}, reinterpret_cast<uintptr_t>(&object),
-                                uintptr_t{1} << 63, ~uintptr_t{0}, (uintptr_t{1} << 63) | 4}) {
+  for (const uintptr_t value :
+       {uintptr_t{0}, uintptr_t{8}, reinterpret_cast<uintptr_t>(&object),
+        (uintptr_t{1} << 63) | uintptr_t{0xFFFFFF} << 2, ~uintptr_t{0}, (uintptr_t{1} << 63) | 4}) {
     EXPECT_EQ(ResolveHandle(reinterpret_cast<void*>(value), kAnyObject), nullptr) << value;
     RetireHandle(reinterpret_cast<void*>(value));
   }
