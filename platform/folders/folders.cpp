@@ -228,6 +228,8 @@ std::optional<uid_t> UserOfFolderName(std::string_view name) {
 }
 
 std::string OwnFolderIn(const std::string& shared) {
+  // The shared folder is the system's: one made here would be ours alone, and shut the others out.
+  Require(IsFolder(shared), kCMAccessRefused);
   std::string folder = JoinPath(shared, UserFolderName(geteuid()));
   Attempt([&] { MakeFolderWithMode(folder, kPublicFolderMode); });
   struct stat status {};

@@ -54,7 +54,7 @@ std::string UserFolderName(uid_t user);
 // The user that such a name stands for.
 std::optional<uid_t> UserOfFolderName(std::string_view name);
 // The process's user's folder in `shared`, made if need be, which every user can read. Throws
-// kCMAccessRefused when someone else has taken its name.
+// kCMAccessRefused when someone else has taken its name, and when `shared` is missing.
 std::string OwnFolderIn(const std::string& shared);
 
 // A folder for the user alone, whose files may have names that others can guess. It exists.

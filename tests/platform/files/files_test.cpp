@@ -398,6 +398,19 @@ TEST(Folders, EachUserHasOneNameInASharedFolder) {
   }
 }
 
+TEST(Folders, AUsersOwnFolderIsMadeOnlyInASharedFolderThatIsThere) {
+  const fs::path shared = NewFolder();
+  fs::permissions(shared, fs::perms(01777));
+  const fs::path own = OwnFolderIn(shared);
+  EXPECT_EQ(own, shared / UserFolderName(geteuid()));
+  EXPECT_EQ(fs::status(own).permissions(), fs::perms(0755));
+
+  // Made by the first of its users, the shared folder would be that user's alone.
+  const fs::path missing = shared / "shm";
+  EXPECT_EQ(STATUS_OF(OwnFolderIn(missing)), kCMAccessRefused);
+  EXPECT_FALSE(fs::exists(missing));
+}
+
 TEST(Bundles, OnlyFoldersWithASoundManifestAreFound) {
   const fs::path folder = fs::path(LibraryFolder(kPXLocalDomain)) / kCMMFolder;
   WriteFile(folder / "a/bundle.json", ViewBytes(R"({"name": "cut)"));
