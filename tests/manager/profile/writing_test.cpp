@@ -300,6 +300,9 @@ void WaitForChange(const fs::path& path) {
 // profile, once opened again by its owner, and leave nothing beside it after the next save.
 TEST(Saving, AKilledSaveLeavesTheOldOrTheNewProfileAndNoDraft) {
   constexpr int kKills = 120;
+  // A write over the file takes a fraction of a millisecond, so on a busy machine many kills may
+  // miss it; the killing goes on until one has cut a write short.
+  constexpr int kMostKills = 600;
   constexpr int kLongestWait = 20'000;  // Microseconds.
   constexpr int kLongestWaitAfterChange = 1000;
   Bytes versions[2] = {FileForm(WithTag(kFirst, Pattern(900'000)))};
@@ -326,8 +329,10 @@ TEST(Saving, AKilledSaveLeavesTheOldOrTheNewProfileAndNoDraft) {
     ASSERT_EQ(chown(path.c_str(), owner->user, owner->group), 0);
     fs::permissions(folder, each.folder);
 
+    const bool mustCutShort = each.name == "in place";
     int cutShort = 0;
-    for (int kill = 0; kill < kKills; ++kill) {
+    for (int kill = 0; kill < kKills || (mustCutShort && cutShort == 0 && kill < kMostKills);
+         ++kill) {
       const pid_t saver = StartChildAs(*owner, [&] { SaveForEver(path, versions); });
       // Every other kill comes soon after the file begins to change, where a write over it is
       // most likely to be cut short.
@@ -358,7 +363,7 @@ TEST(Saving, AKilledSaveLeavesTheOldOrTheNewProfileAndNoDraft) {
       EXPECT_FALSE(item.is_regular_file()) << item.path();
     }
     // Otherwise no kill came in the middle of a save, and nothing was tested.
-    if (each.name == "in place") {
+    if (mustCutShort) {
       EXPECT_GT(cutShort, 0);
     }
   }
