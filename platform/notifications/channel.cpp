@@ -26,6 +26,9 @@ constexpr auto kPauseWithoutDescriptors = std::chrono::milliseconds(50);
 constexpr size_t kMostItemsPerUser = 256;
 // However full the shared folder, a post gives up on the listeners it has not reached by then.
 constexpr auto kLongestPost = std::chrono::milliseconds(250);
+// A socket keeps its hidden name only from its binding to its listening, a moment; one that has
+// kept it longer belongs to a process killed in between.
+constexpr std::chrono::seconds kLongestHidden{60};
 
 using Clock = std::chrono::steady_clock;
 
@@ -71,10 +74,26 @@ std::string UniqueName() {
   return kSocketPrefix + std::to_string(getpid()) + "-" + std::to_string(now.count());
 }
 
+std::string HiddenName(std::string_view name) { return "." + std::string(name); }
+
+bool IsLongHidden(const File& socket) {
+  const struct stat status = socket.Status();
+  const auto changed = std::chrono::system_clock::from_time_t(status.st_mtim.tv_sec);
+  return std::chrono::system_clock::now() - changed > kLongestHidden;
+}
+
 // A socket that refuses is that of a process that has ended. Only its user's processes remove it:
 // nobody else can, and the administrator's are no exception.
 void SendToListenersIn(const File& folder, bool isOwn, ByteView message, Clock::time_point end) {
+  static const std::string kHiddenPrefix = HiddenName(kSocketPrefix);
   VisitFolder(PathOf(folder), kMostItemsPerUser, [&](std::string_view name) {
+    if (isOwn && name.starts_with(kHiddenPrefix)) {
+      const File hidden = FindSocket(folder, name);
+      if (hidden.IsOpen() && hidden.IsOwn() && IsLongHidden(hidden)) {
+        unlinkat(folder.Descriptor(), std::string(name).c_str(), 0);
+      }
+      return Clock::now() < end;
+    }
     const File listener = name.starts_with(kSocketPrefix) ? FindSocket(folder, name) : File();
     if (listener.IsOpen()) {
       const File socket = NewSocket();
@@ -115,7 +134,7 @@ Listener::Listener(const std::string& folderPath) : socket_(NewSocket()) {
 
   // Until it listens, the socket would be taken for a dead one, so it has a hidden name.
   const std::string name = UniqueName();
-  const std::string hidden = "." + name;
+  const std::string hidden = HiddenName(name);
   CheckSystemCall(AtAddress(bind, socket_, PathOf(folder) + "/" + hidden));
   const File node = FindSocket(folder, hidden);
   Require(node.IsOpen(), kCMAccessRefused);

@@ -19,7 +19,8 @@ namespace lumivane {
 inline constexpr size_t kLongestMessage = 4096;
 
 // Listeners that are gone, or hopelessly behind, miss the message. The sockets of the user's own
-// processes that have ended are removed; nobody else's are.
+// processes that have ended are removed, also those of processes killed before they listened;
+// nobody else's are.
 void Broadcast(const std::string& folderPath, ByteView message);
 
 class Listener {

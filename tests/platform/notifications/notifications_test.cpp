@@ -76,6 +76,28 @@ TEST_F(Notices, TheSocketOfAProcessThatHasEndedIsClearedAway) {
   EXPECT_TRUE(fs::exists(foreign));
 }
 
+// A listener killed between binding its socket and listening leaves it under a hidden name.
+TEST_F(Notices, TheHiddenSocketOfAListenerKilledBeforeItListenedIsClearedAway) {
+  const fs::path folder = OwnFolderIn(SharedMemoryFolder());
+  const auto bindHidden = [&](const char* name) {
+    const File socket(::socket(AF_UNIX, SOCK_SEQPACKET, 0));
+    sockaddr_un address{AF_UNIX, {}};
+    (folder / name).native().copy(address.sun_path, sizeof address.sun_path - 1);
+    EXPECT_EQ(bind(socket.Descriptor(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    return folder / name;
+  };
+  const fs::path killed = bindHidden(".lumivane-listener-1-1");
+  const fs::path binding = bindHidden(".lumivane-listener-2-2");
+  const timespec hourAgo{time(nullptr) - 3600, 0};
+  const timespec times[] = {hourAgo, hourAgo};
+  ASSERT_EQ(utimensat(AT_FDCWD, killed.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+
+  PostNotice(kPXDistributedCentre, "anyone", nullptr);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(killed)));
+  // One that may be about to listen is left to its process.
+  EXPECT_TRUE(fs::exists(fs::symlink_status(binding)));
+}
+
 // Sockets that are bound and then closed, as those of processes that have ended.
 void LeaveDeadSockets(const fs::path& folder, int count) {
   fs::create_directories(folder);
