@@ -6,14 +6,18 @@
 
 #include "manager/storage/stores/stores.h"
 #include "platform/files/catalog.h"
+#include "platform/files/drafts.h"
 #include "platform/files/file.h"
 #include "platform/files/file_spec.h"
 #include "platform/files/kept_copy.h"
 #include "platform/files/replacement.h"
+#include "platform/folders/folders.h"
 
 namespace lumivane {
 namespace {
 
+constexpr char kTemporaryFilePrefix[] = "lv_temp_";
+// Where the user has no folder of their own.
 constexpr char kTemporaryFilePattern[] = "/tmp/lv_temp_XXXXXX";
 constexpr uint32_t kFileChunkSize = 0x10000;
 
@@ -85,9 +89,20 @@ class FileAccessor final : public ProfileAccessor {
 
   File CreateNamed() const { return File::Open(path_, O_RDWR | O_CREAT | O_EXCL); }
 
+  // In the user's own folder, where nobody else reads the profile or crowds the folder, and as a
+  // draft, so that the stores of killed processes are cleared by the next one.
   File CreateTemporary() {
-    std::string path = kTemporaryFilePattern;
-    File file = File::CreateUnique(path);
+    std::string path;
+    File file;
+    const std::string folder = AttemptOr(std::string(), [] { return TemporaryItemsFolder(); });
+    if (!folder.empty()) {
+      RemoveAbandonedDrafts(folder, kTemporaryFilePrefix);
+      file = CreateDraft(folder, kTemporaryFilePrefix, kPrivateFileMode, path);
+    }
+    if (!file.IsOpen()) {
+      path = kTemporaryFilePattern;
+      file = File::CreateUnique(path);
+    }
     path_ = std::move(path);
     return file;
   }

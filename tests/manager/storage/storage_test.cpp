@@ -1,8 +1,16 @@
 // What lies beneath the profile calls, and cannot be seen through them.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <csignal>
+
 #include "manager/profile/profile.h"
 #include "manager/profile/simple_tags.h"
 #include "manager/storage/smart_memory.h"
 #include "manager/storage/transfer.h"
+#include "platform/folders/folders.h"
+#include "tests/support/processes.h"
 #include "tests/support/profiles.h"
 #include "tests/support/status_of.h"
 
@@ -82,6 +90,16 @@ TEST(Accessor, OverlappingMovesWithinAFileKeepTheBytes) {
   }
 }
 
+// The scratch files that the process has open.
+std::vector<std::filesystem::path> ScratchFiles() {
+  std::vector<std::filesystem::path> files;
+  for (const auto& descriptor : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const std::filesystem::path target = std::filesystem::read_symlink(descriptor);
+    if (target.filename().string().starts_with("lv_temp_")) files.push_back(target);
+  }
+  return files;
+}
+
 TEST(Scratch, MovesToATemporaryFileAboveOneMiBAndTakesItAlong) {
   Ref<CMProfile> profile = WithTag(kFirst, Pattern(kMiB));
   EXPECT_EQ(ValidProfile(profile.get()).scratch->IOLocationType(), kLocationMemoryHandle);
@@ -89,14 +107,35 @@ TEST(Scratch, MovesToATemporaryFileAboveOneMiBAndTakesItAlong) {
   EXPECT_EQ(ValidProfile(profile.get()).scratch->IOLocationType(), kLocationFileSpec);
   EXPECT_TRUE(ReadTagPart(profile.get(), kFirst, 0, kMiB) == Pattern(kMiB));
 
-  std::filesystem::path file;
-  for (const auto& descriptor : std::filesystem::directory_iterator("/proc/self/fd")) {
-    const std::string target = std::filesystem::read_symlink(descriptor);
-    if (target.starts_with("/tmp/lv_temp_")) file = target;
-  }
-  EXPECT_TRUE(std::filesystem::exists(file));
+  const std::vector<std::filesystem::path> files = ScratchFiles();
+  ASSERT_EQ(files.size(), 1U);
+  // Where only the user can read the profile.
+  EXPECT_EQ(files[0].parent_path(), TemporaryItemsFolder());
   profile = nullptr;
-  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_FALSE(std::filesystem::exists(files[0]));
+}
+
+TEST(Scratch, TheFileOfAKilledProcessIsClearedByTheNext) {
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  const pid_t child = StartChild([&] {
+    const Ref<CMProfile> profile = WithTag(kFirst, Pattern(kMiB + 1));
+    const std::string file = ScratchFiles().at(0);
+    EXPECT_EQ(write(pipe[1], file.data(), file.size()), static_cast<ssize_t>(file.size()));
+    raise(SIGKILL);
+  });
+  close(pipe[1]);
+  std::string killed(PATH_MAX, '\0');
+  killed.resize(
+      static_cast<size_t>(std::max<ssize_t>(read(pipe[0], killed.data(), killed.size()), 0)));
+  close(pipe[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(std::filesystem::exists(killed));
+
+  const Ref<CMProfile> profile = WithTag(kFirst, Pattern(kMiB + 1));
+  EXPECT_FALSE(std::filesystem::exists(killed));
+  EXPECT_EQ(ScratchFiles().size(), 1U);
 }
 
 TEST(SimpleTags, AreStoredBigEndianAndCheckedWhenRead) {
