@@ -354,7 +354,8 @@ TEST(Saving, AKilledSaveLeavesTheOldOrTheNewProfileAndNoDraft) {
     }
     InChildAs(*owner, [&] {
       const Ref<CMProfile> profile = OpenAt(location);
-      PutTag(profile, kSecond, {1});
+      // Large enough for a scratch file, whose making clears those of the killed savers.
+      PutTag(profile, kSecond, Pattern(500'000));
       EXPECT_EQ(CMUpdateProfile(profile.get()), 0);
     });
     EXPECT_THAT(NamesIn(folder), ElementsAre("profile.icc"));
