@@ -138,6 +138,8 @@ class ProfileAccessor {
 AccessorPtr IOAlloc(const CMProfileLocation& location);
 // kLocationMemoryHandle, and a file specification without a name: both are yet to be created.
 AccessorPtr IOAllocMemoryHandle();
+// A scratch store, which is to be deleted when it is first closed (IOSetDelete): that of a process
+// that has been killed is cleared away by another.
 AccessorPtr IOAllocTemporaryFile();
 // kLocationFlattenSource: a stream, which ignores offsets.
 AccessorPtr IOAllocFlattenSource(CMFlattenUPP procedure, void* refCon);

@@ -16,8 +16,8 @@
 namespace lumivane {
 namespace {
 
-constexpr char kTemporaryFilePrefix[] = "lv_temp_";
-// Where the user has no folder of their own.
+constexpr char kScratchPrefix[] = "lv_temp_";
+// For unnamed targets, and for scratch stores where the user has no folder of their own.
 constexpr char kTemporaryFilePattern[] = "/tmp/lv_temp_XXXXXX";
 constexpr uint32_t kFileChunkSize = 0x10000;
 
@@ -44,10 +44,19 @@ void SavingStep(CMStatus failure, Step step) {
   }
 }
 
+// Clears away the scratch stores of the user's processes that were killed: at the latest the next
+// save finds them, so that a process killed while saving leaves nothing behind.
+void RemoveAbandonedScratch() {
+  for (const std::string& folder : TemporaryItemsFolders()) {
+    if (IsPrivateFolder(folder)) RemoveAbandonedDrafts(folder, kScratchPrefix);
+  }
+}
+
 class FileAccessor final : public ProfileAccessor {
  public:
-  explicit FileAccessor(const CMProfileLocation& location)
-      : ProfileAccessor(location), path_(NativePath(location)) {}
+  // A scratch store lives only while it is open.
+  explicit FileAccessor(const CMProfileLocation& location, bool scratch = false)
+      : ProfileAccessor(location), path_(NativePath(location)), scratch_(scratch) {}
 
   bool IOExists() const override {
     struct stat status {};
@@ -64,6 +73,7 @@ class FileAccessor final : public ProfileAccessor {
     File file = File::TryOpen(path_, mode == OpenMode::kRead ? O_RDONLY : O_RDWR);
     if (!file.IsOpen()) Fail(IOExists() ? CMStatus{kCMCannotOpenFile} : kCMBadLocation);
     if (mode == OpenMode::kWrite) {
+      RemoveAbandonedScratch();
       file.Lock();
       SavingStep(kCMCannotOpenFile,
                  [&] { replacement_ = std::make_unique<FileReplacement>(path_); });
@@ -89,15 +99,17 @@ class FileAccessor final : public ProfileAccessor {
 
   File CreateNamed() const { return File::Open(path_, O_RDWR | O_CREAT | O_EXCL); }
 
-  // In the user's own folder, where nobody else reads the profile or crowds the folder, and as a
-  // draft, so that the stores of killed processes are cleared by the next one.
+  // A scratch store goes to the user's own folder, where nobody else reads the profile or crowds
+  // the folder, as a draft, so that the stores of killed processes are cleared by the next one. An
+  // unnamed target may be opened again once closed, so it stays where it is until it is deleted.
   File CreateTemporary() {
     std::string path;
     File file;
-    const std::string folder = AttemptOr(std::string(), [] { return TemporaryItemsFolder(); });
+    const std::string folder =
+        scratch_ ? AttemptOr(std::string(), [] { return TemporaryItemsFolder(); }) : "";
     if (!folder.empty()) {
-      RemoveAbandonedDrafts(folder, kTemporaryFilePrefix);
-      file = CreateDraft(folder, kTemporaryFilePrefix, kPrivateFileMode, path);
+      RemoveAbandonedScratch();
+      file = CreateDraft(folder, kScratchPrefix, kPrivateFileMode, path);
     }
     if (!file.IsOpen()) {
       path = kTemporaryFilePattern;
@@ -139,6 +151,7 @@ class FileAccessor final : public ProfileAccessor {
   std::string path_;
   File file_;
   std::unique_ptr<FileReplacement> replacement_;  // While an existing file is open for writing.
+  bool scratch_;
 };
 
 }  // namespace
@@ -147,6 +160,8 @@ AccessorPtr NewFileAccessor(const CMProfileLocation& location) {
   return AccessorPtr(new FileAccessor(location));
 }
 
-AccessorPtr IOAllocTemporaryFile() { return NewFileAccessor(LocationOfKind(kLocationFileSpec)); }
+AccessorPtr IOAllocTemporaryFile() {
+  return AccessorPtr(new FileAccessor(LocationOfKind(kLocationFileSpec), true));
+}
 
 }  // namespace lumivane

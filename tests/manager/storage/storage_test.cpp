@@ -8,10 +8,12 @@
 #include "manager/profile/profile.h"
 #include "manager/profile/simple_tags.h"
 #include "manager/storage/smart_memory.h"
+#include "manager/storage/stores/stores.h"
 #include "manager/storage/transfer.h"
 #include "platform/folders/folders.h"
 #include "tests/support/processes.h"
 #include "tests/support/profiles.h"
+#include "tests/support/sandbox.h"
 #include "tests/support/status_of.h"
 
 namespace lumivane::test {
@@ -115,9 +117,28 @@ TEST(Scratch, MovesToATemporaryFileAboveOneMiBAndTakesItAlong) {
   EXPECT_FALSE(std::filesystem::exists(files[0]));
 }
 
-TEST(Scratch, TheFileOfAKilledProcessIsClearedByTheNext) {
+// Not a scratch store, but a file made where the caller gave no name, which may be opened again.
+TEST(Scratch, OnlyScratchFilesAreClearedOnceClosed) {
+  const AccessorPtr unnamed = IOAlloc(LocationOfKind(kLocationFileSpec));
+  unnamed->IOCreateAndOpen(4);
+  unnamed->IOWrite(Pattern(4), 0);
+  unnamed->IOClose();
+  {
+    const AccessorPtr scratch = IOAllocTemporaryFile();
+    scratch->IOCreateAndOpen(4);
+    scratch->IOSetDelete();
+  }
+  unnamed->IOOpen(OpenMode::kRead);
+  Bytes read(4);
+  unnamed->IORead(read, 0);
+  EXPECT_EQ(read, Pattern(4));
+  unnamed->IOSetDelete();
+}
+
+// The scratch file that a killed process leaves, or nothing when none is left.
+std::filesystem::path LeaveScratchFile() {
   int pipe[2];
-  ASSERT_EQ(::pipe(pipe), 0);
+  EXPECT_EQ(::pipe(pipe), 0);
   const pid_t child = StartChild([&] {
     const Ref<CMProfile> profile = WithTag(kFirst, Pattern(kMiB + 1));
     const std::string file = ScratchFiles().at(0);
@@ -126,16 +147,30 @@ TEST(Scratch, TheFileOfAKilledProcessIsClearedByTheNext) {
   });
   close(pipe[1]);
   std::string killed(PATH_MAX, '\0');
-  killed.resize(
-      static_cast<size_t>(std::max<ssize_t>(read(pipe[0], killed.data(), killed.size()), 0)));
+  const ssize_t size = read(pipe[0], killed.data(), killed.size());
+  killed.resize(static_cast<size_t>(std::max<ssize_t>(size, 0)));
   close(pipe[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(std::filesystem::exists(killed));
+  EXPECT_EQ(waitpid(child, nullptr, 0), child);
+  return killed;
+}
 
-  const Ref<CMProfile> profile = WithTag(kFirst, Pattern(kMiB + 1));
-  EXPECT_FALSE(std::filesystem::exists(killed));
-  EXPECT_EQ(ScratchFiles().size(), 1U);
+TEST(Scratch, TheFileOfAKilledProcessIsClearedByTheNextOrByASave) {
+  const std::filesystem::path killed = LeaveScratchFile();
+  ASSERT_TRUE(std::filesystem::exists(killed));
+  {
+    const Ref<CMProfile> profile = WithTag(kFirst, Pattern(kMiB + 1));
+    EXPECT_FALSE(std::filesystem::exists(killed));
+    EXPECT_EQ(ScratchFiles().size(), 1U);
+  }
+
+  const std::filesystem::path alsoKilled = LeaveScratchFile();
+  ASSERT_TRUE(std::filesystem::exists(alsoKilled));
+  const CMProfileLocation location = PathLocation(NewFolder() / "small.icc");
+  EXPECT_EQ(CMCopyProfile(nullptr, &location, WithTag(kFirst, Pattern(8)).get()), 0);
+  const Ref<CMProfile> small = OpenAt(location);
+  PutTag(small, kFirst, Pattern(9));
+  EXPECT_EQ(CMUpdateProfile(small.get()), 0);
+  EXPECT_FALSE(std::filesystem::exists(alsoKilled));
 }
 
 TEST(SimpleTags, AreStoredBigEndianAndCheckedWhenRead) {
