@@ -232,10 +232,7 @@ std::string OwnFolderIn(const std::string& shared) {
   Require(IsFolder(shared), kCMAccessRefused);
   std::string folder = JoinPath(shared, UserFolderName(geteuid()));
   Attempt([&] { MakeFolderWithMode(folder, kPublicFolderMode); });
-  struct stat status {};
-  const bool own = lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
-                   IsWritableOnlyBy(status, geteuid());
-  Require(own, kCMAccessRefused);
+  Require(IsPrivateFolder(folder), kCMAccessRefused);
   return folder;
 }
 
