@@ -69,6 +69,14 @@ void CopyPermissions(const File& from, const File& to) {
   fchmod(to.Descriptor(), mode);  // Fails only where files have no modes of their own.
 }
 
+// Where the old contents of `old` wait while it is written over: a folder of the user's own, on the
+// same file system where there is one. Without such a folder the file is left alone.
+std::string KeptFolderFor(const File& old) {
+  std::optional<std::string> kept = TemporaryItemsFolderOn(old.Status().st_dev);
+  Require(kept.has_value(), kCMAccessRefused);
+  return std::move(*kept);
+}
+
 }  // namespace
 
 FileReplacement::FileReplacement(const std::string& path, mode_t mode)
@@ -81,10 +89,7 @@ FileReplacement::FileReplacement(const std::string& path, mode_t mode)
   if (draft_.IsOpen()) return;
   const CMStatus failure = StatusFromErrno(errno);
   Require(old_.IsOpen() && failure == kCMAccessRefused, failure);
-  // Without a folder of the user's own to keep the old contents in, the file is left alone.
-  std::optional<std::string> kept = TemporaryItemsFolderOn(old_.Status().st_dev);
-  Require(kept.has_value(), failure);
-  keptFolder_ = std::move(*kept);
+  keptFolder_ = KeptFolderFor(old_);
   RemoveAbandonedDrafts(keptFolder_, kDraftPrefix);
   draft_ = NamelessFile(keptFolder_);
 }
@@ -103,11 +108,7 @@ void FileReplacement::Commit() {
     }
     // A file that is a mount point, or another user's in a sticky folder, can only be written.
     Require(old_.IsOpen() && (errno == EBUSY || errno == EPERM), StatusFromErrno(errno));
-    if (keptFolder_.empty()) {
-      std::optional<std::string> kept = TemporaryItemsFolderOn(old_.Status().st_dev);
-      Require(kept.has_value(), kCMAccessRefused);
-      keptFolder_ = std::move(*kept);
-    }
+    if (keptFolder_.empty()) keptFolder_ = KeptFolderFor(old_);
   }
   WriteOverKeepingCopy(old_, draft_, keptFolder_);
 }
