@@ -42,10 +42,11 @@ void RemoveIndTag(ProfileObject& profile, size_t position) {
   profile.NoteTagsChanged();
 }
 
+// A tag nested in another, or one without bytes, has data of its own.
 bool SharesData(const ProfileObject& profile, const TagEntry& tag) {
-  return std::ranges::any_of(profile.tags, [&](const TagEntry& other) {
-    return &other != &tag && other.offset == tag.offset;
-  });
+  return tag.size != 0 && std::ranges::any_of(profile.tags, [&](const TagEntry& other) {
+           return &other != &tag && other.offset == tag.offset && other.size == tag.size;
+         });
 }
 
 // Whether writing the tag's bytes could change another tag.

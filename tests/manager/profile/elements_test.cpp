@@ -76,6 +76,30 @@ TEST(Elements, SharedDataIsStoredOnceAndCopiedWhenWritten) {
   EXPECT_FALSE(shared);
 }
 
+TEST(Elements, OnlyTagsOfTheSameBytesShareDataAndAnEmptyOneSharesNone) {
+  const auto sharing = [](const Ref<CMProfile>& profile) {
+    std::vector<bool> shared;
+    CMBoolean each = false;
+    while (CMGetIndProfileElementInfo(profile.get(), shared.size() + 1, nullptr, nullptr, &each) ==
+           0) {
+      shared.push_back(each);
+    }
+    return shared;
+  };
+  // The one that a failed write added stays, empty, where the first tag's data begins.
+  const Ref<CMProfile> edited = FromBytes(RawProfile({{kFirst, 0, 8}, {kThird, 0, 8}}, 60));
+  const uint32_t word = 1;
+  ASSERT_EQ(CMSetPartialProfileElement(edited.get(), kSecond, UINT32_MAX - 1, 4, &word), -108);
+  const Ref<CMProfile> nested =
+      FromBytes(RawProfile({{kFirst, 0, 8}, {kThird, 0, 8}, {kSecond, 0, 4}}, 60));
+  for (const Ref<CMProfile>& profile : {edited, nested}) {
+    EXPECT_THAT(sharing(profile), ElementsAre(true, true, false));
+    const Ref<CMProfile> copy = FromBytes(FileForm(profile));
+    EXPECT_THAT(sharing(copy), ElementsAre(true, true, false));
+    EXPECT_EQ(TagOf(copy, kSecond), TagOf(profile, kSecond));
+  }
+}
+
 TEST(Elements, CompactionAlignsTagsAndZeroesThePadding) {
   const Ref<CMProfile> profile =
       FromBytes(RawProfile({{kThird, 20, 9}, {kSecond, 9, 4}, {kFirst, 0, 5}}, 60));
