@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "lumivane/elements.h"
+#include "manager/profile/profile.h"
 #include "manager/profile/text/descriptions.h"
 #include "manager/profile/text/localized_text.h"
 #include "platform/base/big_endian_writer.h"
@@ -158,6 +159,7 @@ void FillInFromASCII(const DescriptionOutputs& outputs) {
 }
 
 void GetProfileDescriptions(CMProfileRef profile, const DescriptionOutputs& outputs, bool fillIn) {
+  ValidProfile(profile);
   Require(outputs.ascii.IsWanted() || outputs.unicode.IsWanted() || outputs.scriptName != nullptr,
           kCMBadParameter);
   Require(outputs.ascii.IsUsable(1) && outputs.unicode.IsUsable(2), kCMBadParameter);
@@ -222,8 +224,9 @@ CMStatus CMGetProfileDescriptions(CMProfileRef profile, char* ascii, uint32_t* a
 
 CMStatus CMGetScriptProfileDescription(CMProfileRef profile, uint8_t name[256],
                                        uint16_t* scriptCode) {
-  if (profile == nullptr || name == nullptr || scriptCode == nullptr) return kCMBadParameter;
   return Guarded([&] {
+    ValidProfile(profile);
+    Require(name != nullptr && scriptCode != nullptr, kCMBadParameter);
     std::array<char, kNameField> ascii;
     uint32_t asciiCount = ascii.size();
     GetProfileDescriptions(
@@ -233,8 +236,9 @@ CMStatus CMGetScriptProfileDescription(CMProfileRef profile, uint8_t name[256],
 
 CMStatus CMCopyProfileDescriptionString(CMProfileRef profile, PXStringRef* description) {
   SetIfWanted(description, nullptr);
-  if (profile == nullptr || description == nullptr) return kCMBadParameter;
   return Guarded([&] {
+    ValidProfile(profile);
+    Require(description != nullptr, kCMBadParameter);
     std::array<char, kStringCapacity> ascii;
     std::array<uint16_t, kStringCapacity> unicode;
     uint32_t asciiCount = ascii.size();

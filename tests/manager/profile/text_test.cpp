@@ -120,6 +120,24 @@ TEST(ClassicDescription, AsciiStandsInForTheOtherForms) {
   EXPECT_EQ(script, 0xFFFF);
 }
 
+TEST(ClassicDescription, ANullProfileIsInvalidAndAMissingOutputABadParameter) {
+  const Ref<CMProfile> profile = WithTag(kCMTagDescription, icc::DescriptionTag("Ab"));
+  const struct {
+    CMProfileRef profile;
+    bool outputs;
+    CMStatus status;
+  } cases[] = {{nullptr, true, kCMInvalidProfile},
+               {nullptr, false, kCMInvalidProfile},
+               {profile.get(), false, kCMBadParameter}};
+  for (const auto& [given, outputs, status] : cases) {
+    Ref<PXString> text;
+    uint8_t name[256] = {};
+    uint16_t script = 0;
+    EXPECT_EQ(CMCopyProfileDescriptionString(given, outputs ? text.Out() : nullptr), status);
+    EXPECT_EQ(CMGetScriptProfileDescription(given, outputs ? name : nullptr, &script), status);
+  }
+}
+
 TEST(LocalizedDescription, FollowsTheCurrentLocaleButKeepsAsciiInEnglish) {
   const Ref<CMProfile> profile = WithTag(kCMTagDescription, icc::DescriptionTag("Classic"));
   PutTag(profile, kCMTagLocalizedDescription,
