@@ -37,10 +37,11 @@ icHeader AddColorTags(CMProfileRef profile, std::string_view type, const PXDicti
 void MakeProfile(CMProfileRef profile, const PXDictionary& keys) {
   const std::string_view type =
       Required(GetSpecAsciiString(keys, kCMKeyProfileType, kProfileTypeCapacity));
+  const auto copyright = GetFittingAsciiString(keys, kCMKeyCopyright, kCopyrightCapacity);
   const icHeader header = AddColorTags(profile, type, keys);
 
   AddDescTags(profile, keys.Find(kCMKeyDescription), type);
-  if (const auto copyright = GetSpecAsciiString(keys, kCMKeyCopyright, kCopyrightCapacity)) {
+  if (copyright) {
     AddCopyrightTag(profile, *copyright);
   } else if (!HasTag(profile, kCMTagCopyright)) {
     AddCopyrightTag(profile, RightsNotice(header.date));

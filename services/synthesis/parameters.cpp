@@ -25,8 +25,20 @@ std::optional<std::string_view> GetSpecAsciiString(const PXDictionary& keys, std
   return string->UTF8();
 }
 
+std::optional<std::string_view> GetFittingAsciiString(const PXDictionary& keys,
+                                                      std::string_view key, size_t capacity) {
+  if (keys.FindAs<PXString>(key) == nullptr) return std::nullopt;
+  return Required(GetSpecAsciiString(keys, key, capacity));
+}
+
 std::optional<int32_t> GetSpecLong(const PXDictionary& keys, std::string_view key) {
   return FindInteger<int32_t>(keys, key);
+}
+
+std::optional<uint16_t> GetSpecKelvin(const PXDictionary& keys, std::string_view key) {
+  const std::optional<int32_t> kelvin = GetSpecLong(keys, key);
+  if (!kelvin) return std::nullopt;
+  return std::in_range<uint16_t>(*kelvin) ? static_cast<uint16_t>(*kelvin) : UINT16_MAX;
 }
 
 std::optional<uint32_t> GetSpecIdentifier(const PXDictionary& keys, std::string_view key) {

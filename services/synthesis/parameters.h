@@ -19,12 +19,17 @@ constexpr bool IsPlausibleGamma(double gamma) {
 // Only ASCII that fits `capacity` bytes with its terminator. The dictionary owns the text.
 std::optional<std::string_view> GetSpecAsciiString(const PXDictionary& keys, std::string_view key,
                                                    size_t capacity);
+// Missing only when the key is: a string that is not ASCII or does not fit throws kCMBadParameter.
+std::optional<std::string_view> GetFittingAsciiString(const PXDictionary& keys,
+                                                      std::string_view key, size_t capacity);
 std::optional<int32_t> GetSpecLong(const PXDictionary& keys, std::string_view key);
 // 32 bits that name something, whether they were stored with a sign or without.
 std::optional<uint32_t> GetSpecIdentifier(const PXDictionary& keys, std::string_view key);
 std::optional<double> GetSpecDoub(const PXDictionary& keys, std::string_view key);
 // Only a plausible one.
 std::optional<double> GetSpecGamma(const PXDictionary& keys, std::string_view key);
+// An integer in kelvin. One that 16 bits cannot hold becomes their largest, which is no daylight.
+std::optional<uint16_t> GetSpecKelvin(const PXDictionary& keys, std::string_view key);
 // Null when it is missing.
 void* GetSpecPointer(const PXDictionary& keys, std::string_view key);
 

@@ -179,14 +179,6 @@ void GetProfileDescriptions(CMProfileRef profile, const DescriptionOutputs& outp
   if (fillIn && description->ascii) FillInFromASCII(outputs);
 }
 
-// With its terminator; empty when there is no more than that.
-template <class Unit>
-std::span<const Unit> TerminatedText(const Unit* text, uint32_t count) {
-  if (text == nullptr || count == 0) return {};
-  Require(text[count - 1] == 0, kCMBadParameter);
-  return {text, count == 1 ? 0 : count};
-}
-
 Bytes BuildClassicDescription(std::span<const char> ascii, std::span<const uint16_t> unicode,
                               std::string_view scriptName, uint16_t scriptCode) {
   // The count is one byte and includes the terminator.

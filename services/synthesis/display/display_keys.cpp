@@ -52,14 +52,14 @@ std::optional<NativeTable> ReadTable(const PXDictionary& values, const DisplayKe
 }
 
 std::optional<Chromaticity> ReadWhite(const PXDictionary& parameters) {
-  if (const auto kelvin = GetSpecLong(parameters, kCMKeyWhiteTemperature)) {
-    return GetXYFromTemp(static_cast<uint16_t>(*kelvin));
+  if (const auto kelvin = GetSpecKelvin(parameters, kCMKeyWhiteTemperature)) {
+    return GetXYFromTemp(*kelvin);
   }
   return ReadPoint(parameters, kParameterKeys.white);
 }
 
 std::optional<Phosphors> ReadPhosphorSet(const PXDictionary& parameters) {
-  const auto name = GetSpecAsciiString(parameters, kCMKeyPhosphorSet, kPhosphorSetCapacity);
+  const auto name = GetFittingAsciiString(parameters, kCMKeyPhosphorSet, kPhosphorSetCapacity);
   if (!name) return std::nullopt;
   return Required(FindPhosphorSet(*name));
 }
@@ -75,7 +75,7 @@ std::optional<Vector3> ReadGammas(const PXDictionary& parameters) {
 }
 
 uint16_t ReadTargetWhite(const PXDictionary& parameters) {
-  return static_cast<uint16_t>(GetSpecLong(parameters, kCMKeyTargetWhite).value_or(0));
+  return GetSpecKelvin(parameters, kCMKeyTargetWhite).value_or(0);
 }
 
 DisplayProfileSpec ReadDisplaySpec(const PXDictionary& parameters) {

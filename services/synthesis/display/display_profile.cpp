@@ -121,15 +121,27 @@ void AddNativeDisplayTag(CMProfileRef profile, const DisplayProfileSpec& spec) {
   WriteTag(profile, kCMTagNativeDisplay, tag.View());
 }
 
+// What the colour tags are made of.
+struct Colorimetry {
+  DisplayXYZ xyz;
+  Matrix3 toD50;
+  DriveLimits limits;
+};
+
+Colorimetry MeasureDisplay(const DisplayProfileSpec& spec) {
+  const DisplayXYZ xyz = ConvertSpecToXYZ(
+      spec.phosphors, spec.targetWhite != 0 ? GetXYFromTemp(spec.targetWhite) : spec.white);
+  return {xyz, AdaptationBetween(kBradford, xyz.white, kD50), LimitsForWhite(spec, xyz.white)};
+}
+
 }  // namespace
 
 icHeader DisplayHeader() { return SynthesisHeader(kCMClassDisplay, kCMSpaceRGB, kCMSpaceXYZ); }
 
+void CheckDisplaySpec(const DisplayProfileSpec& spec) { MeasureDisplay(spec); }
+
 void _NewDisplayProfile(CMProfileRef profile, const DisplayProfileSpec& spec) {
-  const DisplayXYZ xyz = ConvertSpecToXYZ(
-      spec.phosphors, spec.targetWhite != 0 ? GetXYFromTemp(spec.targetWhite) : spec.white);
-  const Matrix3 toD50 = AdaptationBetween(kBradford, xyz.white, kD50);
-  const DriveLimits limits = LimitsForWhite(spec, xyz.white);
+  const auto [xyz, toD50, limits] = MeasureDisplay(spec);
 
   WriteHeader(profile, DisplayHeader());
   for (size_t channel = 0; channel < kChannels; ++channel) {

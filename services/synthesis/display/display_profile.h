@@ -25,8 +25,11 @@ struct DisplayProfileSpec {
 
 icHeader DisplayHeader();
 
-// Writes the header and all tags but the texts. Throws kCMBadParameter, before it writes anything,
-// when the whites and primaries span no colour space.
+// Throws kCMBadParameter when the whites and primaries span no colour space.
+void CheckDisplaySpec(const DisplayProfileSpec& spec);
+
+// Writes the header and all tags but the texts. It checks the spec first, and so throws before it
+// writes anything.
 void _NewDisplayProfile(CMProfileRef profile, const DisplayProfileSpec& spec);
 
 }  // namespace lumivane

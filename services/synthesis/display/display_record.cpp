@@ -5,6 +5,7 @@
 #include "lumivane/synthesis.h"
 #include "manager/profile/profile.h"
 #include "manager/profile/simple_tags.h"
+#include "manager/profile/text/descriptions.h"
 #include "platform/base/stamps.h"
 #include "services/synthesis/common_parts.h"
 #include "services/synthesis/display/display_profile.h"
@@ -65,7 +66,7 @@ std::optional<NativeTable> DecodeTable(const CMDisplayProfileSpec* record) {
   return NativeTable(shape, record->tableData, std::endian::native);
 }
 
-DisplayProfileSpec DecodeRecord(const CMDisplayProfileSpec* record) {
+DisplayProfileSpec DecodeFields(const CMDisplayProfileSpec* record) {
   Require(
       record->size == kCMDisplayProfileSpecShortSize || record->size >= kCMDisplayProfileSpecSize,
       kCMBadParameter);
@@ -78,6 +79,15 @@ DisplayProfileSpec DecodeRecord(const CMDisplayProfileSpec* record) {
           .table = DecodeTable(record),
           .targetGamma = DecodeTargetGamma(record->targetGamma),
           .targetWhite = DecodeTargetWhite(record->targetWhite)};
+}
+
+// The whole record, so that a refused one is never given a size.
+DisplayProfileSpec DecodeRecord(const CMDisplayProfileSpec* record) {
+  DisplayProfileSpec spec = DecodeFields(record);
+  CheckDisplaySpec(spec);
+  TerminatedText(record->asciiName, record->asciiCount);
+  TerminatedText(record->unicodeName, record->unicodeCount);
+  return spec;
 }
 
 uint64_t DescriptionSize(const CMDisplayProfileSpec* record) {

@@ -126,9 +126,20 @@ TEST(MadeProfiles, KeepTheirTextsUnlessGivenNewOnes) {
   EXPECT_THAT(copyright(profile), testing::StartsWith("Copyright "));
 
   Made(kAdjustments + Keys{{"description", "Grün"}, {"copyright", "Mine"}}, profile);
-  Made(kAdjustments + Keys{{"description", 5}, {"copyright", std::string(200, 'c')}}, profile);
+  Made(kAdjustments + Keys{{"description", 5}, {"copyright", 5}}, profile);
   EXPECT_EQ(DescriptionOf(profile), "Grün");
   EXPECT_EQ(copyright(profile), "Mine");
+
+  // A notice that does not fit, or is not ASCII, is refused before anything is written.
+  const Bytes before = FileForm(profile);
+  for (const std::string& notice : {std::string(200, 'c'), std::string("\u00A9 Mine")}) {
+    EXPECT_EQ(
+        CMMakeProfile(profile.get(), Dictionary(kAdjustments + Keys{{"copyright", notice}}).get()),
+        kCMBadParameter);
+    EXPECT_EQ(FileForm(profile), before);
+  }
+  Made(kAdjustments + Keys{{"copyright", std::string(199, 'c')}}, profile);
+  EXPECT_EQ(copyright(profile), std::string(199, 'c'));
 }
 
 TEST(MadeProfiles, HaveTheDescriptionInEachFormThatItNeeds) {

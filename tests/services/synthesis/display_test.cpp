@@ -200,12 +200,25 @@ TEST(DisplayProfiles, AnImpossibleDisplayIsRefusedWithNothingWritten) {
                       {"phosphorBy", 0.1},  {"whiteTemp", {}},   {"whitePointx", 0.3},
                       {"whitePointy", 0.3}};
   Made(spelled);
-  const Keys changes[] = {{{"gammaR", 0.2}},         {{"gammaB", 2}},
-                          {{"phosphorSet", "srgb"}}, {{"phosphorGy", {}}},
-                          {{"phosphorBy", 0.0}},     {{"phosphorBx", 0.25}, {"phosphorBy", 0.5}},
-                          {{"whitePointx", 0.0}},    {{"whitePointx", NAN}},
-                          {{"whiteTemp", 3999}},     {{"whiteTemp", 3999}, {"targetWhite", 6500}},
-                          {{"targetWhite", 25000}},  kKnownDisplay + Keys{{"displayID", 8}}};
+  const Keys changes[] = {{{"gammaR", 0.2}},
+                          {{"gammaB", 2}},
+                          {{"phosphorSet", "srgb"}},
+                          {{"phosphorGy", {}}},
+                          {{"phosphorBy", 0.0}},
+                          {{"phosphorBx", 0.25}, {"phosphorBy", 0.5}},
+                          {{"whitePointx", 0.0}},
+                          {{"whitePointx", NAN}},
+                          {{"whiteTemp", 3999}},
+                          {{"whiteTemp", 3999}, {"targetWhite", 6500}},
+                          {{"targetWhite", 25000}},
+                          kKnownDisplay + Keys{{"displayID", 8}},
+                          // Not the daylight of their low 16 bits, nor no target at all.
+                          {{"whiteTemp", 70500}},
+                          {{"targetWhite", 65536}},
+                          {{"targetWhite", -59036}},
+                          // Names that cannot be read are no names, not missing ones.
+                          {{"phosphorSet", std::string(20, 's')}},
+                          {{"phosphorSet", "sRGB\u00B2"}}};
   for (const Keys& change : changes) {
     SCOPED_TRACE(&change - changes);
     ExpectRefused(spelled + change);
@@ -291,8 +304,10 @@ TEST(DisplayRecords, AreCheckedAndTheirProfilesSizeEstimated) {
                {[](auto& r) { r.targetGamma = FourCC("auto"); }, 3 * 16 + 668 + 1556 + kRest, 0},
                {[](auto& r) { r.size = kCMDisplayProfileSpecShortSize; }, kPlain, 0},
                {[](auto& r) { r.tableChannels = 0, r.targetWhite = FourCC("9300"); }, kPlain, 0},
-               {[](auto& r) { r.targetWhite = 25000; }, kWithCurves},
-               {[](auto& r) { r.asciiCount = 4; }, kWithCurves},
+               // Refused whether a profile is asked for or only its size.
+               {[](auto& r) { r.targetWhite = 25000; }},
+               {[](auto& r) { r.asciiCount = 4; }},
+               {[](auto& r) { r.greenX = r.redX, r.greenY = r.redY; }},
                {[](auto& r) { r.size -= 1; }},
                {[](auto& r) { r.blueY = 0; }},
                {[](auto& r) { r.targetGamma = 5 << 16; }},
