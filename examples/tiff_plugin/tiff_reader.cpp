@@ -1,5 +1,8 @@
 #include "tiff_reader.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "failure.h"
 
 namespace tiff_plugin {
@@ -7,6 +10,14 @@ namespace {
 
 // A band is at least one row.
 constexpr uint32_t kMaxWidth = 1U << 22;
+// What a stored byte may decode to: more than deflate, LZW or PackBits can make of one, so that
+// only contrived data in other codecs comes near it.
+constexpr uint64_t kMaxExpansion = 4096;
+
+struct Extent {
+  uint64_t offset;
+  uint64_t size;
+};
 
 }  // namespace
 
@@ -44,14 +55,35 @@ void TiffReader::ReadFormat() {
           kUnsupported);
 }
 
-// Finds a cut file without decoding it.
+// Finds a cut file without decoding it, and keeps decoding in proportion to the file: each strip
+// has bytes of its own, and its rows cannot be more than those bytes could make.
 void TiffReader::CheckStrips() const {
   const uint64_t fileSize = TIFFGetSizeProc(Tags())(TIFFClientdata(Tags()));
-  for (uint32_t strip = 0; strip < TIFFNumberOfStrips(Tags()); ++strip) {
-    const uint64_t offset = TIFFGetStrileOffset(Tags(), strip);
-    const uint64_t size = TIFFGetStrileByteCount(Tags(), strip);
-    file_.Expect(offset > 0 && size > 0 && offset <= fileSize && size <= fileSize - offset);
+  const uint32_t count = TIFFNumberOfStrips(Tags());
+  uint32_t rowsPerStrip = 0;
+  // Strips that share no bytes are no more than the bytes.
+  file_.Expect(count <= fileSize &&
+               TIFFGetFieldDefaulted(Tags(), TIFFTAG_ROWSPERSTRIP, &rowsPerStrip) &&
+               rowsPerStrip > 0);
+  const uint64_t rowBytes = uint64_t{width_} * format_.PixelBytes();
+
+  std::vector<Extent> extents;
+  extents.reserve(count);
+  for (uint32_t strip = 0; strip < count; ++strip) {
+    const Extent extent = {TIFFGetStrileOffset(Tags(), strip),
+                           TIFFGetStrileByteCount(Tags(), strip)};
+    file_.Expect(extent.offset > 0 && extent.size > 0 && extent.offset <= fileSize &&
+                 extent.size <= fileSize - extent.offset);
+    const uint64_t firstRow = uint64_t{strip} * rowsPerStrip;
+    file_.Expect(firstRow < height_);
+    const uint64_t decoded = std::min<uint64_t>(rowsPerStrip, height_ - firstRow) * rowBytes;
+    Require((decoded - 1) / kMaxExpansion < extent.size, kUnsupported);
+    extents.push_back(extent);
   }
+  std::ranges::sort(extents, {}, &Extent::offset);
+  file_.Expect(std::ranges::adjacent_find(extents, [](const Extent& first, const Extent& next) {
+                 return next.offset - first.offset < first.size;
+               }) == extents.end());
 }
 
 std::span<const uint8_t> TiffReader::EmbeddedProfile() const {

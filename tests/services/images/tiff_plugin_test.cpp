@@ -86,6 +86,78 @@ void ExpectSaved(const fs::path& path, const Picture& expected) {
   EXPECT_TRUE(pixels == expected.pixels);
 }
 
+// A deflate block that inflates to a gray strip of zeros, as libtiff writes it.
+Bytes ZerosDeflated(const fs::path& scratch, uint32_t width, uint32_t rows) {
+  {
+    const Tiff tiff(TIFFOpen(scratch.c_str(), "w"), TIFFClose);
+    const auto set = [&](uint32_t tag, auto value) { TIFFSetField(tiff.get(), tag, value); };
+    set(TIFFTAG_IMAGEWIDTH, width);
+    set(TIFFTAG_IMAGELENGTH, rows);
+    set(TIFFTAG_ROWSPERSTRIP, rows);
+    set(TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    set(TIFFTAG_BITSPERSAMPLE, 8);
+    set(TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    set(TIFFTAG_ZIPQUALITY, 9);
+    Bytes row(width);
+    for (uint32_t y = 0; y < rows; ++y) TIFFWriteScanline(tiff.get(), row.data(), y, 0);
+  }
+  const Tiff tiff(TIFFOpen(scratch.c_str(), "r"), TIFFClose);
+  Bytes block(TIFFRawStripSize(tiff.get(), 0));
+  EXPECT_EQ(TIFFReadRawStrip(tiff.get(), 0, block.data(), block.size()), block.size());
+  return block;
+}
+
+struct Strips {
+  uint32_t width;
+  uint32_t rows;  // of each strip
+  uint32_t count;
+  bool shared;  // All name one block, or each its own copy.
+};
+
+// A little-endian gray image whose strips are deflate blocks.
+Bytes StripedImage(const Bytes& block, const Strips& strips) {
+  Bytes file;
+  const auto u16 = [&](uint32_t value) {
+    for (int shift : {0, 8}) file.push_back(static_cast<uint8_t>(value >> shift));
+  };
+  const auto u32 = [&](uint32_t value) { u16(value), u16(value >> 16); };
+  constexpr uint32_t kFirstBlock = 8;
+  const uint32_t blocks = strips.shared ? 1 : strips.count;
+  const uint32_t offsets = kFirstBlock + blocks * block.size();
+  const uint32_t sizes = offsets + 4 * strips.count;
+  file = {'I', 'I', 42, 0};
+  u32(sizes + 4 * strips.count);
+  for (uint32_t copy = 0; copy < blocks; ++copy)
+    file.insert(file.end(), block.begin(), block.end());
+  for (uint32_t strip = 0; strip < strips.count; ++strip) {
+    u32(kFirstBlock + (strips.shared ? 0 : strip * block.size()));
+  }
+  for (uint32_t strip = 0; strip < strips.count; ++strip) u32(block.size());
+
+  constexpr uint16_t kShort = 3;
+  constexpr uint16_t kLong = 4;
+  // One strip's offset and size stand in the entry itself.
+  const bool inline_ = strips.count == 1;
+  const struct {
+    uint16_t tag, type;
+    uint32_t count, value;
+  } entries[] = {{TIFFTAG_IMAGEWIDTH, kLong, 1, strips.width},
+                 {TIFFTAG_IMAGELENGTH, kLong, 1, strips.rows * strips.count},
+                 {TIFFTAG_BITSPERSAMPLE, kShort, 1, 8},
+                 {TIFFTAG_COMPRESSION, kShort, 1, COMPRESSION_ADOBE_DEFLATE},
+                 {TIFFTAG_PHOTOMETRIC, kShort, 1, PHOTOMETRIC_MINISBLACK},
+                 {TIFFTAG_STRIPOFFSETS, kLong, strips.count, inline_ ? kFirstBlock : offsets},
+                 {TIFFTAG_SAMPLESPERPIXEL, kShort, 1, 1},
+                 {TIFFTAG_ROWSPERSTRIP, kLong, 1, strips.rows},
+                 {TIFFTAG_STRIPBYTECOUNTS, kLong, strips.count,
+                  inline_ ? static_cast<uint32_t>(block.size()) : sizes}};
+  u16(std::size(entries));
+  for (const auto& entry : entries)
+    u16(entry.tag), u16(entry.type), u32(entry.count), u32(entry.value);
+  u32(0);
+  return file;
+}
+
 // What CWMatchBitmap makes of the picture.
 Picture Matched(Picture picture, Kind kind, CMProfileRef source, CMProfileRef target) {
   Picture result(kind, picture.width, picture.height);
@@ -224,6 +296,28 @@ TEST_F(TiffPlugin, WhatWouldBeLostIsRefused) {
   EXPECT_EQ(CMValidImage(in_), kCMUnsupportedLayout);
   WriteFile(inPath_, FileForm(rgb_));
   EXPECT_EQ(CMValidImage(in_), kCMNoImagePlugin);
+}
+
+TEST_F(TiffPlugin, EachStripIsDecodedFromBytesOfItsOwnThatCanHoldIt) {
+  RUN_IN_A_FRESH_PROCESS();
+  // About 1 KB that inflates to 1 MiB, near the most that deflate can make of it.
+  constexpr uint32_t kSide = 1024;
+  const Bytes block = ZerosDeflated(folder_ / "block.tif", kSide, kSide);
+  const struct {
+    Strips strips;
+    CMStatus status;
+  } cases[] = {{{kSide, kSide, 4, false}, kCMSuccess},
+               // 1 GiB of pixels from 9 KB; without the check, nothing stops short of decoding it.
+               {{kSide, kSide, 1000, true}, kCMIOFailure},
+               {{kSide, kSide, 2, true}, kCMIOFailure},
+               // Five times what the block makes: no such deflate block exists.
+               {{kSide, 5 * kSide, 1, false}, kCMUnsupportedLayout}};
+  for (const auto& [strips, status] : cases) {
+    SCOPED_TRACE(strips.count);
+    WriteFile(inPath_, StripedImage(block, strips));
+    ASSERT_EQ(CMValidImage(in_), status);
+    EXPECT_EQ(CMUnembedImage(in_, out_, 1), status);
+  }
 }
 
 TEST_F(TiffPlugin, ACutOrDamagedFileGivesAStatusAndStaysAsItIs) {
