@@ -12,15 +12,18 @@
 namespace lumivane {
 namespace {
 
-std::vector<FileSysInfo> FilesInFolders(const SearchTree& tree) {
-  std::vector<FileSysInfo> files;
-  const auto add = [&](const FileSysInfo& item, bool resolvedFromAlias) {
+std::vector<FoundItem> FilesInFolders(const SearchTree& tree) {
+  std::vector<FoundItem> files;
+  const auto add = [&](const FoundItem& item) {
     // Such an alias leads to a file that has a turn of its own.
-    if (item.isFolder || (resolvedFromAlias && IsFileInOurSearchTree(tree, item.spec))) return;
+    if (item.info.isFolder) return;
+    if (item.resolvedFromAlias && IsFileInOurSearchTree(tree, item.info.spec)) return;
     files.push_back(item);
   };
   // One subfolder that the user may not read must not hide all the other profiles.
-  for (const FSSpec& folder : tree) Attempt([&] { DirectoryIterate(folder, add); });
+  for (const SearchFolder& folder : tree.folders) {
+    Attempt([&] { DirectoryIterate(folder.path, add); });
+  }
   return files;
 }
 
@@ -32,7 +35,7 @@ struct DeviceFiles {
     FSSpec spec;
     Check(FileSpecFromProfLocation(&spec, &location));
     if (IsFileInOurSearchTree(tree, spec)) return;
-    const FileSysInfo target = DescribeTarget(PathOfSpec(spec));
+    const FileSysInfo target = DescribeTarget(PathOfSpec(spec)).info;
     if (!target.isFolder && !IsFileInOurSearchTree(tree, target.spec)) files.push_back(target);
   }
 };
@@ -65,7 +68,8 @@ Candidates FindCandidates() {
 uint32_t GetModificationSeed(const Candidates& candidates) {
   constexpr int kRegionBits = 16;
   BigEndianWriter facts;
-  for (const FileSysInfo& file : candidates.inFolders) {
+  for (const FoundItem& item : candidates.inFolders) {
+    const FileSysInfo& file = item.info;
     const std::string_view name = NameOfSpec(file.spec);
     facts.U16(file.spec.volume).U32(file.spec.directory).U8(name.size()).Array(name);
     facts.U32(file.modDate).U32(file.length);

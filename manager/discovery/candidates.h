@@ -3,12 +3,12 @@
 
 #include <vector>
 
-#include "manager/storage/file_layer.h"
+#include "manager/discovery/enumeration.h"
 
 namespace lumivane {
 
 struct Candidates {
-  std::vector<FileSysInfo> inFolders;
+  std::vector<FoundItem> inFolders;    // Numbered as DirectoryIterate numbers them.
   std::vector<FileSysInfo> ofDevices;  // Only those outside the folders.
   uint32_t language;                   // In which descriptions are read: language, then region.
 };

@@ -5,7 +5,6 @@
 #include "platform/base/big_endian_reader.h"
 #include "platform/files/alias.h"
 #include "platform/files/catalog.h"
-#include "platform/files/file_spec.h"
 #include "platform/files/path.h"
 
 namespace lumivane {
@@ -20,50 +19,72 @@ CatalogEntry ExistingEntry(const std::string& path) {
   return *entry;
 }
 
-FileSysInfo Describe(const FSSpec& spec, const std::string& path, const CatalogEntry& entry,
-                     uint64_t length) {
-  return {.spec = spec,
-          .modDate = entry.modified,
-          .length = static_cast<uint32_t>(std::min<uint64_t>(length, UINT32_MAX)),
-          .directory = entry.isFolder ? static_cast<uint32_t>(SpecOfFolder(path).directory) : 0,
-          .fileType = 0,
-          .isAlias = false,
-          .isFolder = entry.isFolder};
+FSSpec SpecOfCanonicalPath(const std::string& path, Numbering numbering) {
+  if (path == "/") return SpecOfCanonicalFolder(path, numbering);
+  return SpecWithName(SpecOfCanonicalFolder(FolderOfPath(path), numbering), NameOfPath(path),
+                      numbering);
 }
 
-void CheckBeginsLikeProfile(const FSSpec& spec) {
-  const File file = File::Open(PathOfSpec(spec), O_RDONLY | O_NOFOLLOW);
-  uint8_t header[sizeof(icHeader)];
-  Require(file.ReadAt(0, header) == sizeof header, kCMMalformedProfile);
-  BigEndianReader reader(header);
-  Require(reader.U32() <= file.Size(), kCMMalformedProfile);
-  reader.Seek(offsetof(icHeader, magic));
-  reader.Expect(kCMProfileMagic);
+FoundItem Describe(const FSSpec& spec, std::string path, const CatalogEntry& entry, uint64_t length,
+                   Numbering numbering) {
+  const FSSpec own = entry.isFolder ? SpecOfCanonicalFolder(path, numbering) : FSSpec{};
+  const FileSysInfo info{.spec = spec,
+                         .modDate = entry.modified,
+                         .length = static_cast<uint32_t>(std::min<uint64_t>(length, UINT32_MAX)),
+                         .directory = static_cast<uint32_t>(own.directory),
+                         .fileType = 0,
+                         .isAlias = false,
+                         .isFolder = entry.isFolder};
+  return {info, own, std::move(path), false};
 }
 
 }  // namespace
 
-void DirectoryIterate(const FSSpec& folder, const ItemVisitor& visit) {
-  const std::string folderPath = PathOfSpec(folder);
-  for (const std::string& name : ListFolder(folderPath)) {
+void DirectoryIterate(const std::string& folder, const ItemVisitor& visit) {
+  // Worked out at the first item, so that an empty folder costs no more than its listing.
+  std::optional<FSSpec> folderSpec;
+  for (const std::string& name : ListFolder(folder)) {
     if (name.starts_with('.')) continue;
-    FileSysInfo item;
-    bool isAlias = false;
+    FoundItem item;
     const CMStatus status = Attempt([&] {
-      const std::string path = JoinPath(folderPath, name);
+      std::string path = JoinPath(folder, name);
       const CatalogEntry entry = ExistingEntry(path);
-      isAlias = entry.isAlias;
-      item = isAlias ? DescribeTarget(path)
-                     : Describe(SpecWithName(folder, name), path, entry, entry.allocatedSize);
+      if (entry.isAlias) {
+        item = DescribeTarget(path, Numbering::kWorkedOut);
+        return;
+      }
+      if (!folderSpec) folderSpec = SpecOfCanonicalFolder(folder, Numbering::kWorkedOut);
+      const FSSpec spec = SpecWithName(*folderSpec, name, Numbering::kWorkedOut);
+      item = Describe(spec, std::move(path), entry, entry.allocatedSize, Numbering::kWorkedOut);
     });
-    if (status == kCMSuccess) visit(item, isAlias);
+    if (status == kCMSuccess) visit(item);
   }
 }
 
-FileSysInfo DescribeTarget(const std::string& path) {
-  const std::string target = FollowAliases(path);
+FoundItem DescribeTarget(const std::string& path, Numbering numbering) {
+  std::string target = CanonicalPath(FollowAliases(path));
   const CatalogEntry entry = ExistingEntry(target);
-  return Describe(SpecOfPath(target), target, entry, entry.size);
+  const FSSpec spec = SpecOfCanonicalPath(target, numbering);
+  FoundItem item = Describe(spec, std::move(target), entry, entry.size, numbering);
+  item.resolvedFromAlias = true;
+  return item;
+}
+
+FSSpec RegisteredSpec(const FoundItem& item) {
+  return SpecOfCanonicalPath(item.path, Numbering::kRegistered);
+}
+
+bool BeginsLikeProfile(const std::string& path) {
+  const auto check = [&] {
+    const File file = File::Open(path, O_RDONLY | O_NOFOLLOW);
+    uint8_t header[sizeof(icHeader)];
+    Require(file.ReadAt(0, header) == sizeof header, kCMMalformedProfile);
+    BigEndianReader reader(header);
+    Require(reader.U32() <= file.Size(), kCMMalformedProfile);
+    reader.Seek(offsetof(icHeader, magic));
+    reader.Expect(kCMProfileMagic);
+  };
+  return Attempt(check) == kCMSuccess;
 }
 
 bool FileSystemCheckFlags(const FileSysInfo& item, ItemTest test) {
@@ -73,7 +94,8 @@ bool FileSystemCheckFlags(const FileSysInfo& item, ItemTest test) {
     case ItemTest::kFolder:
       return item.isFolder;
     case ItemTest::kProfile:
-      return !item.isFolder && Attempt([&] { CheckBeginsLikeProfile(item.spec); }) == kCMSuccess;
+      return !item.isFolder &&
+             AttemptOr(false, [&] { return BeginsLikeProfile(PathOfSpec(item.spec)); });
     case ItemTest::kFolderAlias:
       return item.isAlias &&
              (item.fileType == kFolderAliasType || item.fileType == kSharedFolderAliasType);

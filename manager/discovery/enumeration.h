@@ -2,24 +2,42 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "manager/storage/file_layer.h"
+#include "platform/files/file_spec.h"
 
 namespace lumivane {
 
-// For an alias, `item` is what it leads to, and has its true length; other files have the length
+// For an alias, the item is what it leads to, and has its true length; other files have the length
 // that they take on the disk. File types cost a system call each, and are left at 0.
-using ItemVisitor = std::function<void(const FileSysInfo& item, bool resolvedFromAlias)>;
+struct FoundItem {
+  FileSysInfo info;
+  FSSpec own;        // For a folder, its own numbers, of which `info` holds the directory.
+  std::string path;  // Canonical.
+  bool resolvedFromAlias;
+};
 
-// Passes over hidden items, and aliases that lead nowhere. Throws if the folder cannot be read.
-void DirectoryIterate(const FSSpec& folder, const ItemVisitor& visit);
+using ItemVisitor = std::function<void(const FoundItem& item)>;
+
+// Passes over hidden items, and aliases that lead nowhere. The items' numbers are only worked out
+// (see platform/files/file_spec.h), so that what strangers put into a shared folder leaves nothing
+// behind. Throws if the folder, given by its canonical path, cannot be read.
+void DirectoryIterate(const std::string& folder, const ItemVisitor& visit);
 
 // The end of the chain of aliases that begins at `path`. Throws if nothing is there.
-FileSysInfo DescribeTarget(const std::string& path);
+FoundItem DescribeTarget(const std::string& path, Numbering numbering = Numbering::kRegistered);
+
+// The specification of a found item that every process of the user can resolve.
+FSSpec RegisteredSpec(const FoundItem& item);
+
+// A profile here is a file that begins like one, and is as long as it claims. Aliases are not
+// followed.
+bool BeginsLikeProfile(const std::string& path);
 
 enum class ItemTest { kAlias = 1, kFolder = 16, kProfile = 32, kFolderAlias = 64 };
 
-// A profile here is a file that begins like one, and is as long as it claims.
+// kProfile asks BeginsLikeProfile, of an item whose specification is registered.
 bool FileSystemCheckFlags(const FileSysInfo& item, ItemTest test);
 
 // The bytes of a specification that mean something: the numbers and the counted name.

@@ -10,6 +10,10 @@ using namespace lumivane;
 
 namespace {
 
+std::string_view SpecKey(const FSSpec& spec) {
+  return {reinterpret_cast<const char*>(&spec), SizeofFileSpec(spec)};
+}
+
 // The records of the old cache that may serve again, by file.
 class OldRecords {
  public:
@@ -18,23 +22,19 @@ class OldRecords {
     if (!cache || cache->language != language) return;
     for (const ProfileCacheRecord& record : cache->records) {
       // A device's profile has no date, and so is always read again.
-      if (record.date != 0) byFile_.emplace(Key(record.file), &record);
+      if (record.date != 0) byFile_.emplace(SpecKey(record.file), &record);
     }
   }
 
   // Null unless the file is unchanged.
   const ProfileCacheRecord* Find(const FileSysInfo& file) const {
-    const auto entry = byFile_.find(Key(file.spec));
+    const auto entry = byFile_.find(SpecKey(file.spec));
     if (entry == byFile_.end()) return nullptr;
     const ProfileCacheRecord* record = entry->second;
     return record->date == file.modDate && record->length == file.length ? record : nullptr;
   }
 
  private:
-  static std::string_view Key(const FSSpec& spec) {
-    return {reinterpret_cast<const char*>(&spec), SizeofFileSpec(spec)};
-  }
-
   std::map<std::string_view, const ProfileCacheRecord*> byFile_;
 };
 
@@ -59,23 +59,47 @@ void WriteOutOneProfileToBuffer(const FSSpec& file, uint32_t date, uint32_t leng
   });
 }
 
+// Only a profile's numbers go into the name table, so that the empty folders and other files
+// that strangers make leave nothing there.
+void AddProfileToBuffer(const FoundItem& item, const ProfileCacheRecord* unchanged,
+                        ProfileCache& cache) {
+  if (unchanged == nullptr && !BeginsLikeProfile(item.path)) return;
+  FSSpec spec;
+  if (Attempt([&] { spec = RegisteredSpec(item); }) != kCMSuccess) return;
+  if (unchanged != nullptr && EqualFileSpec(unchanged->file, spec)) {
+    cache.records.push_back(*unchanged);
+  } else {
+    WriteOutOneProfileToBuffer(spec, item.info.modDate, item.info.length, cache);
+  }
+}
+
 ProfileCache Rebuild(const Candidates& candidates, uint32_t seed, const OldRecords& old) {
   ProfileCache cache{seed, candidates.language, {}};
-  cache.records.reserve(candidates.inFolders.size() + candidates.ofDevices.size());
-  for (const FileSysInfo& file : candidates.inFolders) {
+  for (const FoundItem& item : candidates.inFolders) {
     // Pipes and devices have no length either, and are better not even opened.
-    if (file.length == 0) continue;
-    if (const ProfileCacheRecord* record = old.Find(file)) {
-      cache.records.push_back(*record);
-    } else {
-      WriteOutOneProfileToBuffer(file.spec, file.modDate, file.length, cache);
-    }
+    if (item.info.length != 0) AddProfileToBuffer(item, old.Find(item.info), cache);
   }
   for (const FileSysInfo& file : candidates.ofDevices) {
     WriteOutOneProfileToBuffer(file.spec, 0, 0, cache);
   }
   std::ranges::sort(cache.records, compareEntries);
   return cache;
+}
+
+// Registers the cached profiles' numbers again, which a cleaning of the name table may have lost;
+// false when one of them no longer has the numbers that its record holds. Those of devices'
+// profiles were registered as they were found.
+bool RegisterCachedFiles(const ProfileCache& cache, const Candidates& candidates) {
+  std::map<std::string_view, const FoundItem*> inFolders;
+  for (const FoundItem& item : candidates.inFolders) {
+    inFolders.emplace(SpecKey(item.info.spec), &item);
+  }
+  return std::ranges::all_of(cache.records, [&](const ProfileCacheRecord& record) {
+    const auto found = inFolders.find(SpecKey(record.file));
+    return found == inFolders.end() || AttemptOr(false, [&] {
+             return EqualFileSpec(RegisteredSpec(*found->second), record.file);
+           });
+  });
 }
 
 // The seed and the records come from one look at the folders, so a file that changes meanwhile
@@ -85,7 +109,7 @@ ProfileCache CurrentCache() {
   FailingAs(kCMCannotOpenFile, [&] { candidates = FindCandidates(); });
   const uint32_t seed = GetModificationSeed(candidates);
   std::optional<ProfileCache> old = ReadProfileCache();
-  if (old && old->seed == seed) return std::move(*old);
+  if (old && old->seed == seed && RegisterCachedFiles(*old, candidates)) return std::move(*old);
 
   ProfileCache cache = Rebuild(candidates, seed, OldRecords(old, candidates.language));
   // The cache only saves work: a user who cannot store it, in a folder of somebody else's say,

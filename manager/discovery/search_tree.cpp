@@ -1,7 +1,5 @@
 #include "manager/discovery/search_tree.h"
 
-#include <algorithm>
-
 #include "lumivane/discovery.h"
 #include "manager/discovery/enumeration.h"
 #include "platform/base/status.h"
@@ -13,11 +11,12 @@ namespace {
 // The way to switch a folder of profiles off is to put its name in parentheses.
 bool IsDisabled(const FSSpec& folder) { return NameOfSpec(folder).starts_with('('); }
 
-bool Contains(const SearchTree& tree, const FSSpec& folder) {
-  return std::ranges::any_of(tree, [&](const FSSpec& node) { return EqualFileSpec(node, folder); });
-}
-
 }  // namespace
+
+void SearchTree::Append(SearchFolder folder) {
+  numbers.insert(FolderNumber(folder.spec));
+  folders.push_back(std::move(folder));
+}
 
 SearchTree BuildDirectoryLinkedList() {
   SearchTree tree;
@@ -28,13 +27,15 @@ SearchTree BuildDirectoryLinkedList() {
     if (Attempt(find) != kCMSuccess) continue;
 
     const FSSpec folder{volume, directory, {}};
-    tree.push_back(folder);
+    std::string path;
+    if (Attempt([&] { path = PathOfSpec(folder); }) != kCMSuccess) continue;
+    tree.Append({folder, path});
     // A folder that the user may not read, a network folder mounted without access say, hides
     // nothing else; its files are passed over as those of such a subfolder are.
     Attempt([&] {
-      DirectoryIterate(folder, [&](const FileSysInfo& item, bool) {
-        if (FileSystemCheckFlags(item, ItemTest::kFolder) && !IsDisabled(item.spec)) {
-          tree.push_back(SpecOfFolder(PathOfSpec(item.spec)));
+      DirectoryIterate(path, [&](const FoundItem& item) {
+        if (FileSystemCheckFlags(item.info, ItemTest::kFolder) && !IsDisabled(item.info.spec)) {
+          tree.Append({item.own, item.path});
         }
       });
     });
@@ -43,15 +44,14 @@ SearchTree BuildDirectoryLinkedList() {
 }
 
 void PruneDirectoryLinkedList(SearchTree& tree) {
-  SearchTree pruned;
-  for (const FSSpec& folder : tree) {
-    if (!Contains(pruned, folder)) pruned.push_back(folder);
-  }
-  tree = std::move(pruned);
+  std::unordered_set<NameNumber> seen;
+  std::erase_if(tree.folders, [&](const SearchFolder& folder) {
+    return !seen.insert(FolderNumber(folder.spec)).second;
+  });
 }
 
 bool IsFileInOurSearchTree(const SearchTree& tree, const FSSpec& file) {
-  return Contains(tree, {file.volume, file.directory, {}});
+  return tree.numbers.contains(FolderNumber(file));
 }
 
 }  // namespace lumivane

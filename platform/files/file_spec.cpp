@@ -50,9 +50,8 @@ std::optional<std::string> LongForm(std::string_view name) {
   return found;
 }
 
-NameNumber FolderNumber(const FSSpec& spec) {
-  return NameNumber{static_cast<uint16_t>(spec.volume)} << kDirectoryBits |
-         static_cast<uint32_t>(spec.directory);
+NameNumber NumberOf(const std::string& text, Numbering numbering) {
+  return numbering == Numbering::kRegistered ? RegisterName(text) : ProposedNumber(text);
 }
 
 std::string FolderOfSpec(const FSSpec& spec) {
@@ -70,27 +69,31 @@ std::string FolderOfSpec(const FSSpec& spec) {
 
 }  // namespace
 
-FSSpec SpecOfPath(const std::string& path) {
+FSSpec SpecOfPath(const std::string& path, Numbering numbering) {
   std::string_view item = path;
   while (item.size() > 1 && item.ends_with('/')) item.remove_suffix(1);
   if (IsItemName(NameOfPath(item))) {
-    return SpecWithName(SpecOfFolder(FolderOfPath(item)), NameOfPath(item));
+    return SpecWithName(SpecOfFolder(FolderOfPath(item), numbering), NameOfPath(item), numbering);
   }
   const std::string folder = CanonicalPath(path);
-  return folder == "/" ? SpecOfFolder(folder) : SpecOfPath(folder);
+  return folder == "/" ? SpecOfFolder(folder, numbering) : SpecOfPath(folder, numbering);
 }
 
-FSSpec SpecOfFolder(const std::string& path) {
-  const NameNumber number = RegisterName(CanonicalPath(path));
+FSSpec SpecOfFolder(const std::string& path, Numbering numbering) {
+  return SpecOfCanonicalFolder(CanonicalPath(path), numbering);
+}
+
+FSSpec SpecOfCanonicalFolder(const std::string& path, Numbering numbering) {
+  const NameNumber number = NumberOf(path, numbering);
   return {static_cast<int16_t>(number >> kDirectoryBits), static_cast<int32_t>(number), {}};
 }
 
-FSSpec SpecWithName(const FSSpec& neighbour, std::string_view name) {
+FSSpec SpecWithName(const FSSpec& neighbour, std::string_view name, Numbering numbering) {
   Require(name.size() <= NAME_MAX, kCMBadFileName);
   FSSpec spec{neighbour.volume, neighbour.directory, {}};
   // A name that is another's short form needs one of its own.
   if (name.size() > kMaxSpecName || LongForm(name)) {
-    WriteCountedText(spec.name, ShortForm(name, RegisterName(std::string(name))));
+    WriteCountedText(spec.name, ShortForm(name, NumberOf(std::string(name), numbering)));
   } else {
     WriteCountedText(spec.name, name);
   }
@@ -102,6 +105,11 @@ std::string PathOfSpec(const FSSpec& spec) {
   if (name.empty()) return FolderOfSpec(spec);
   Require(spec.name[0] <= kMaxSpecName && IsItemName(name), kCMBadFileName);
   return JoinPath(FolderOfSpec(spec), LongForm(name).value_or(std::string(name)));
+}
+
+NameNumber FolderNumber(const FSSpec& spec) {
+  return NameNumber{static_cast<uint16_t>(spec.volume)} << kDirectoryBits |
+         static_cast<uint32_t>(spec.directory);
 }
 
 std::string_view NameOfSpec(const FSSpec& spec) { return ReadCountedText(spec.name); }

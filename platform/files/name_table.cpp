@@ -81,6 +81,21 @@ NameNumber RegisterName(const std::string& text) {
   Fail(kCMBadFileName);
 }
 
+NameNumber ProposedNumber(const std::string& text) {
+  const std::vector<std::string> tables = NameTableFolders();
+  const auto table = std::ranges::find_if(tables, MakePrivateFolder);
+  for (uint8_t index = 0; index < kSeriesLength; ++index) {
+    const NameNumber number = NumberInSeries(text, index);
+    if (table != tables.end()) {
+      const std::optional<std::string> holder = ReadAlias(JoinPath(*table, NameNumberText(number)));
+      if (holder && *holder != text) continue;
+    }
+    const std::optional<std::string> known = KnownNames::Shared().Find(number);
+    if (!known || *known == text) return number;
+  }
+  Fail(kCMBadFileName);
+}
+
 std::optional<std::string> FindName(NameNumber number) {
   if (std::optional<std::string> known = KnownNames::Shared().Find(number)) return known;
   for (const std::string& table : NameTableFolders()) {

@@ -19,6 +19,10 @@ inline constexpr size_t kNameNumberDigits = 12;
 // Where no folder can be written, the number is good in this process only.
 NameNumber RegisterName(const std::string& text);
 
+// The number that RegisterName would give `text` now, worked out without registering anything: it
+// leads back to the text only once something registers it.
+NameNumber ProposedNumber(const std::string& text);
+
 std::optional<std::string> FindName(NameNumber number);
 
 // In kNameNumberDigits hexadecimal digits.

@@ -10,6 +10,7 @@
 #include "platform/base/big_endian_writer.h"
 #include "platform/files/catalog.h"
 #include "platform/files/drafts.h"
+#include "platform/folders/folders.h"
 #include "tests/manager/discovery/profile_world.h"
 
 namespace lumivane::test {
@@ -75,26 +76,65 @@ TEST_F(Iteration, ListsEachInstalledProfileOnceByDescription) {
   EXPECT_EQ(Load<uint64_t>(&ReadFile(cache_).at(kFirstRecord + 5 * kRecordSize)), 0);
 }
 
+// The table in which the numbers of this world's specifications lead back to paths.
+size_t NameTableEntries() {
+  size_t entries = 0;
+  for (const std::string& table : NameTableFolders()) {
+    if (fs::exists(table)) entries += ListFolder(table).size();
+  }
+  return entries;
+}
+
 TEST_F(Iteration, ASecondProcessListsAndOpensProfilesFromTheFirstOnesCache) {
   const std::string longName(100, 'n');
   Save(folder_ / "Größe 色.icc", Described("a"));
   Save(folder_ / (longName + "1.icc"), Described("b"));
-  Save(folder_ / (longName + "2.icc"), Described("c"));
+  Save(folder_ / "Sub" / (longName + "2.icc"), Described("c"));
   fs::create_symlink(Save(longName + "/x.icc", Described("d")), folder_ / "link.icc");
   InChild([] { Descriptions(); });
+  // The table may be cleaned between listings; the next one registers the profiles again.
+  for (const std::string& table : NameTableFolders()) fs::remove_all(table);
 
   std::vector<CMProfileLocation> locations;
   EXPECT_THAT(
       OpenedDuring(folder_,
                    [&] { Iterate([&](const auto& info) { locations.push_back(info.location); }); }),
       ElementsAre());
-  std::string opened;
-  for (const CMProfileLocation& location : locations) {
-    Ref<PXString> text;
-    ASSERT_EQ(CMCopyProfileDescriptionString(OpenProfile(location).get(), text.Out()), kCMSuccess);
-    opened += text->UTF8();
+  InChild([&] {
+    std::string opened;
+    for (const CMProfileLocation& location : locations) {
+      Ref<PXString> text;
+      ASSERT_EQ(CMCopyProfileDescriptionString(OpenProfile(location).get(), text.Out()),
+                kCMSuccess);
+      opened += text->UTF8();
+    }
+    EXPECT_EQ(opened, "abcd");
+  });
+}
+
+TEST_F(Iteration, WhatHoldsNoProfileLeavesNothingInTheNameTable) {
+  const fs::path shared = root_ / "network/Lumivane/Profiles";
+  Save(shared / "Maker/m.icc", Described("in a folder"));
+  Save(folder_ / (std::string(80, 'n') + ".icc"), Described("long"));
+  EXPECT_THAT(Descriptions(), ElementsAre("in a folder", "long"));
+  const size_t entries = NameTableEntries();
+
+  // What a stranger can make in the shared folder, many times over.
+  const std::string longName(100, 'x');
+  for (int i = 0; i < 100; ++i) {
+    const std::string name = std::to_string(i);
+    fs::create_directories(shared / name);
+    fs::create_directories(shared / (longName + name));
+    fs::create_directories(shared / "Deeper" / name);
+    WriteText(shared / ("Other " + name) / (longName + ".icc"), std::string(200, 'x'));
+    const fs::path elsewhere = root_ / "elsewhere" / name;
+    fs::create_directories(elsewhere);
+    fs::create_symlink(elsewhere, shared / ("Alias " + name));
   }
-  EXPECT_EQ(opened, "abcd");
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_THAT(Descriptions(), ElementsAre("in a folder", "long"));
+    EXPECT_EQ(NameTableEntries(), entries);
+  }
 }
 
 TEST_F(Iteration, TouchingOneOfManyProfilesReopensOnlyThatOne) {
@@ -318,9 +358,9 @@ TEST_F(Iteration, TheFoldersAreFoundByIndex) {
 
 TEST_F(Iteration, AFileLooksLikeAProfileOnlyIfItIsAsLongAsItClaims) {
   const fs::path file = Add("one");
-  EXPECT_TRUE(FileSystemCheckFlags(DescribeTarget(file), ItemTest::kProfile));
+  EXPECT_TRUE(FileSystemCheckFlags(DescribeTarget(file).info, ItemTest::kProfile));
   fs::resize_file(file, fs::file_size(file) - 1);
-  EXPECT_FALSE(FileSystemCheckFlags(DescribeTarget(file), ItemTest::kProfile));
+  EXPECT_FALSE(FileSystemCheckFlags(DescribeTarget(file).info, ItemTest::kProfile));
 }
 
 }  // namespace
