@@ -56,10 +56,10 @@ bool OverlapsAnother(const ProfileObject& profile, const TagEntry& tag) {
   });
 }
 
+// The whole tag's size, for an offset inside it; an empty tag has one at 0.
 uint32_t ElementSize(ProfileObject& profile, const TagEntry& tag, uint32_t offset) {
-  const uint32_t storeSize = profile.scratch->IOGetSize();
-  Require(tag.size == 0 || tag.End() <= storeSize, kCMIndexOutOfRange);
-  Require(uint64_t{offset} + tag.size <= storeSize, kCMIndexOutOfRange);
+  Require(offset == 0 || offset < tag.size, kCMIndexOutOfRange);
+  Require(tag.size == 0 || tag.End() <= profile.scratch->IOGetSize(), kCMIndexOutOfRange);
   return tag.size;
 }
 

@@ -42,6 +42,29 @@ TEST(Elements, ReadsAreCutToTheTagAndTheCapacity) {
   }
 }
 
+TEST(Elements, TheSizeFromAnOffsetIsTheWholeTagsUntilTheOffsetPassesItsEnd) {
+  // Alone at the end of the data, and with another tag after it, so that offsets past its end
+  // still lie in the data.
+  for (const bool followed : {false, true}) {
+    const uint32_t tagSize = 20;
+    const Ref<CMProfile> profile = WithTag(kFirst, Pattern(tagSize));
+    if (followed) PutTag(profile, kSecond, Pattern(60));
+    const struct {
+      uint32_t offset;
+      CMStatus status;
+      uint32_t size;
+    } cases[] = {
+        {0, 0, tagSize}, {tagSize - 1, 0, tagSize}, {tagSize, -4201, 0}, {tagSize + 5, -4201, 0}};
+    for (const auto& [offset, status, size] : cases) {
+      SCOPED_TRACE(testing::Message() << followed << " from " << offset);
+      uint32_t answer = 7;
+      EXPECT_EQ(CMGetPartialProfileElement(profile.get(), kFirst, offset, &answer, nullptr),
+                status);
+      EXPECT_EQ(answer, size);
+    }
+  }
+}
+
 TEST(Elements, BadArgumentsAreToldApart) {
   const Ref<CMProfile> owner = WithTag(kFirst, Pattern(20));
   CMProfileRef profile = owner.get();
