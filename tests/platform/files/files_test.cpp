@@ -128,6 +128,26 @@ TEST_F(NameTable, ATakenNumberIsPassedOverAndAFalseEntryIgnored) {
   EXPECT_EQ(FindName(second), "/wanted");
 }
 
+TEST_F(NameTable, AProposedNumberIsTheOneThatRegisteringGivesAndLeavesNothing) {
+  const fs::path table = NameTableFolders()[0];
+  const auto propose = [] { return InAnotherProcess([] { return ProposedNumber("/wanted"); }); };
+  const auto entries = [&] { return fs::exists(table) ? ListFolder(table).size() : 0; };
+
+  const NameNumber proposed = propose();
+  EXPECT_EQ(entries(), 0U);
+  const NameNumber first = InAnotherProcess([] { return RegisterName("/wanted"); });
+  EXPECT_EQ(proposed, first);
+  EXPECT_EQ(propose(), first);
+
+  // Another text has the first number now.
+  ASSERT_TRUE(fs::remove(table / NameNumberText(first)));
+  fs::create_symlink("/other", table / NameNumberText(first));
+  const NameNumber second = propose();
+  EXPECT_NE(second, first);
+  EXPECT_EQ(entries(), 1U);
+  EXPECT_EQ(InAnotherProcess([] { return RegisterName("/wanted"); }), second);
+}
+
 TEST_F(NameTable, AFolderThatOthersCanWriteIsNeitherReadNorWritten) {
   const NameNumber before = InAnotherProcess([] { return RegisterName("/before"); });
   fs::permissions(NameTableFolders()[0], fs::perms::all);
