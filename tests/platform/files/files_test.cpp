@@ -139,13 +139,21 @@ TEST_F(NameTable, AProposedNumberIsTheOneThatRegisteringGivesAndLeavesNothing) {
   EXPECT_EQ(proposed, first);
   EXPECT_EQ(propose(), first);
 
-  // Another text has the first number now.
-  ASSERT_TRUE(fs::remove(table / NameNumberText(first)));
-  fs::create_symlink("/other", table / NameNumberText(first));
-  const NameNumber second = propose();
-  EXPECT_NE(second, first);
-  EXPECT_EQ(entries(), 1U);
-  EXPECT_EQ(InAnotherProcess([] { return RegisterName("/wanted"); }), second);
+  // What else may hold the first number: another text's link, or a file that is no link.
+  const fs::path entry = table / NameNumberText(first);
+  std::vector<NameNumber> proposals;
+  for (const auto& hold :
+       std::vector<std::function<void()>>{[&] { fs::create_symlink("/other", entry); },
+                                          [&] { WriteFile(entry, ViewBytes("/wanted")); }}) {
+    fs::remove_all(table);
+    fs::create_directories(table);
+    fs::permissions(table, fs::perms::owner_all);
+    hold();
+    proposals.push_back(propose());
+    EXPECT_EQ(entries(), 1U);
+    EXPECT_EQ(InAnotherProcess([] { return RegisterName("/wanted"); }), proposals.back());
+  }
+  EXPECT_NE(proposals[0], first);
 }
 
 TEST_F(NameTable, AFolderThatOthersCanWriteIsNeitherReadNorWritten) {
