@@ -162,6 +162,31 @@ ProfileBuilder AbstractProfile(double lightnessFactor) {
       .Set(kCMTagAToB0, Lut16Tag({3, 3, 3, darken}));
 }
 
+ProfileBuilder FineAlongOneInput(CMFourCC deviceClass, CMFourCC space,
+                                 const std::vector<uint8_t>& toLab,
+                                 const std::vector<uint8_t>& fromLab) {
+  const auto table = [](CMFourCC type, const std::vector<uint8_t>& sides, size_t outputs) {
+    const Mapping lightness = [outputs](const Values& v) {
+      Values result(outputs, 0.5);
+      result[0] = v[0];
+      return result;
+    };
+    const auto inputs = static_cast<uint8_t>(sides.size());
+    const bool toPCS = type == kCMTypeLutAToB;
+    return LutTag(type, {.inputs = inputs,
+                         .outputs = static_cast<uint8_t>(outputs),
+                         .bCurves = Identities(toPCS ? outputs : inputs),
+                         .gridPoints = sides,
+                         .mapping = lightness,
+                         .aCurves = Identities(toPCS ? inputs : outputs)});
+  };
+  ProfileBuilder profile(deviceClass, space, kCMSpaceLab, kCMProfileVersion4);
+  profile.Describe("Fine along one input");
+  if (!toLab.empty()) profile.Set(kCMTagAToB0, table(kCMTypeLutAToB, toLab, 3));
+  if (!fromLab.empty()) profile.Set(kCMTagBToA0, table(kCMTypeLutBToA, fromLab, toLab.size()));
+  return profile;
+}
+
 ProfileBuilder LinkProfile() {
   const Mapping complement = [](const Values& v) {
     return Values{1 - v[0], 1 - v[1], 1 - v[2], 0};

@@ -46,6 +46,13 @@ icc::ProfileBuilder LinkProfile();
 // RGB device values.
 icc::ProfileBuilder NamedColorProfile();
 
+// A version 4 profile of a few kilobytes whose tables to and from Lab have `toLab` and `fromLab`
+// points along their inputs (none for a table left out): fine along one input, coarse along the
+// others. The tables give lightness for the first channel and back.
+icc::ProfileBuilder FineAlongOneInput(CMFourCC deviceClass, CMFourCC space,
+                                      const std::vector<uint8_t>& toLab,
+                                      const std::vector<uint8_t>& fromLab = {});
+
 // A container profile. Its steps are tags made by the next two functions.
 icc::ProfileBuilder ContainerProfile(CMFourCC dataSpace, CMFourCC connectionSpace,
                                      const std::vector<Bytes>& steps);

@@ -1,6 +1,10 @@
 #include "cmm/core/profiles/profile_info_container.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "cmm/core/profiles/private_tag.h"
 #include "cmm/core/profiles/profile_identity.h"
@@ -21,13 +25,51 @@ CMMProfileInfo MakeStep(CMProfileRef reference, CMMMemMgr& memory,
   return step;
 }
 
+// The private tags read so far, each with a hash of its bytes, so that finding a tag's earlier
+// twin costs no more than reading the tags did.
+class PrivateTags {
+ public:
+  // The earlier tag with the same bytes as `tag`, or none.
+  std::optional<size_t> Add(const CMMTag& tag) {
+    const auto* raw = dynamic_cast<const CMMRawTag*>(&tag);
+    const ByteView bytes = raw != nullptr ? raw->Raw() : ByteView();
+    const size_t hash = std::hash<std::string_view>()(AsText(bytes));
+    std::optional<size_t> same;
+    for (size_t i = 0; raw != nullptr && !same && i < tags_.size(); ++i) {
+      if (tags_[i].hash == hash && tags_[i].raw != nullptr &&
+          std::ranges::equal(tags_[i].raw->Raw(), bytes)) {
+        same = i;
+      }
+    }
+    tags_.push_back({raw, hash});
+    return same;
+  }
+
+ private:
+  static std::string_view AsText(ByteView bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+  }
+
+  struct Read {
+    const CMMRawTag* raw;  // null for a tag of a class of its own
+    size_t hash;
+  };
+  std::vector<Read> tags_;
+};
+
 // Appends the steps in the profile's private tags, up to the first that is missing, and gives how
-// many there were: none for a profile that is not a container.
+// many there were: none for a profile that is not a container. Tags may share their bytes, and
+// such steps share one profile, which is opened, and whose tables are derived, once.
 uint32_t CountAndProcessAATags(CMMProfile& profile, Steps& steps, CMMMemMgr& memory) {
+  PrivateTags read;
   uint32_t index = 0;
   for (; index < kMaxPrivateTags; ++index) {
     const CMMTag* tag = profile.GetTag(MakeAATagSignature(index));
     if (tag == nullptr) break;
+    if (const std::optional<size_t> same = read.Add(*tag)) {
+      steps.push_back(CMMProfileInfo(steps[*same]));
+      continue;
+    }
     const auto embedded = CMMPrivateTagToProfile::MakeProfile(*tag);
     steps.push_back(MakeStep(embedded.profile.get(), memory, CMMDevConvType{tag->GetTagType()}));
     steps.back().conversionType = embedded.conversionType;

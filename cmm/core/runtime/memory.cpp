@@ -9,8 +9,10 @@ namespace lumivane::cmm {
 
 void* CMMMemMgr::New(size_t size, const char* name) {
   const size_t total = CheckedAdd(size, sizeof(Block), kCMOutOfMemory);
+  if (size > budget_ - spent_) return nullptr;
   void* allocation = ::operator new(total, std::nothrow);
   if (allocation == nullptr) return nullptr;
+  spent_ += size;
 
   auto* block = ::new (allocation) Block{&ring_, ring_.previous, name};
   block->previous->next = block;

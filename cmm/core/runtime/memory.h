@@ -13,17 +13,27 @@ namespace lumivane::cmm {
 
 inline constexpr char kRawDataName[] = "RawData";
 
+// What one manager may hand out over its life, freed blocks included, in bytes. A manager serves
+// one job: a world, a link, a sampled table. A world builds its matching chain and then its gamut
+// check from the same profiles, and each may need a table as large as any one may be (256 MiB):
+// twice that is the most a job needs, so a few bytes that imply more cost no more than this.
+inline constexpr uint64_t kBlockBudget = uint64_t{512} << 20;
+
 // Not thread-safe. Objects keep references to their manager, so it never moves: to hand the blocks
 // over, hand over a std::unique_ptr to the manager.
 class CMMMemMgr {
  public:
-  CMMMemMgr() = default;
+  explicit CMMMemMgr(uint64_t budget = kBlockBudget) : budget_(budget) {}
   CMMMemMgr(const CMMMemMgr&) = delete;
   CMMMemMgr& operator=(const CMMMemMgr&) = delete;
   ~CMMMemMgr() { FlushStorage(); }
 
-  // Zero-filled and aligned to 16 bytes; null when memory is short. `name` is kept, not copied.
+  // Zero-filled and aligned to 16 bytes; null when memory is short or the budget is spent. `name`
+  // is kept, not copied.
   void* New(size_t size, const char* name);
+
+  // The bytes handed out so far, freed ones included; never above the budget.
+  uint64_t Spent() const { return spent_; }
 
   // Frees one block of any manager.
   static void Delete(void* memory) noexcept;
@@ -39,6 +49,8 @@ class CMMMemMgr {
   };
 
   Block ring_{&ring_, &ring_, nullptr};
+  uint64_t budget_;
+  uint64_t spent_ = 0;
 };
 
 // The base of the engine's objects. One that may be left to a flush must own nothing but block

@@ -133,6 +133,20 @@ TEST_F(Sequences, AContainerProfileIsReplacedByItsSteps) {
   }
 }
 
+TEST_F(Sequences, StepsWhoseTagsHoldTheSameBytesShareOneProfile) {
+  const Bytes darker = EmbeddedProfileStep(3, AbstractProfile().Build());
+  const Bytes darkest = EmbeddedProfileStep(3, AbstractProfile(0.25).Build());
+  const ProfileBuilder container = ContainerProfile(
+      kCMSpaceRGB, kCMSpaceLab,
+      {EmbeddedProfileStep(1, MatrixProfile().Build()), darker, darker, darkest, darker});
+  const Steps steps = FromList({Opened(container), Opened(MatrixProfile())});
+  ASSERT_THAT(Types(steps), ElementsAre(1, 3, 3, 3, 3, 2));
+  EXPECT_EQ(steps[1].profile.get(), steps[2].profile.get());
+  EXPECT_EQ(steps[1].profile.get(), steps[4].profile.get());
+  EXPECT_NE(steps[1].profile.get(), steps[3].profile.get());
+  EXPECT_NE(steps[0].profile.get(), steps[5].profile.get());
+}
+
 TEST_F(Sequences, TheSequenceTagTakesDescriptionsOfAnyLength) {
   const Bytes maker = {'d', 'e', 's', 'c', 0, 0, 0, 0, 0, 0, 0, 2, 'M', 0};
   ProfileBuilder described = MatrixProfile();

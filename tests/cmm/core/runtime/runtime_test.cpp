@@ -31,6 +31,19 @@ TEST(BlockMemory, BlocksGoOneByOneOrAllAtOnce) {
   EXPECT_EQ(STATUS_OF(memory.New(UINT32_MAX - 8, kRawDataName)), kCMOutOfMemory);
 }
 
+// A manager serves one job, and what it may cost is counted as it goes: freed blocks still count.
+TEST(BlockMemory, ABudgetCountsEveryBlockEverHandedOut) {
+  CMMMemMgr memory(1000);
+  CMMBase::operator delete(memory.New(600, kRawDataName));
+  EXPECT_EQ(memory.New(401, kRawDataName), nullptr);
+  EXPECT_NE(memory.New(400, kRawDataName), nullptr);
+  EXPECT_EQ(memory.Spent(), 1000);
+  EXPECT_EQ(STATUS_OF(TAllocator<uint8_t>(memory).allocate(1)), kCMOutOfMemory);
+  EXPECT_EQ(memory.FlushStorage(), 1);
+  EXPECT_EQ(memory.Spent(), 1000);
+  EXPECT_EQ(CMMMemMgr().Spent(), 0);
+}
+
 // The blocks go with the manager, and whatever refers to the manager still reaches it.
 TEST(BlockMemory, AHandedOverListStaysWhole) {
   auto first = std::make_unique<CMMMemMgr>();
