@@ -10,8 +10,6 @@
 namespace lumivane {
 namespace {
 
-constexpr uint32_t kLargestProfile = 50 * 1024 * 1024;
-
 // Answers the tag count.
 uint32_t ReadHead(ProfileAccessor& store, icHeader& header) {
   std::array<uint8_t, kProfileHeadSize> head;

@@ -18,6 +18,8 @@ constexpr uint64_t DataAreaStart(uint64_t tagCount) {
 
 // Profiles are opened from this size up, and those that the library writes are padded to it.
 inline constexpr uint32_t kSmallestProfile = 192;
+// Profiles are opened up to this size, and the library writes none larger.
+inline constexpr uint32_t kLargestProfile = 50 * 1024 * 1024;
 
 // Still in the top byte, for comparing with kCMProfileVersion2 and kCMProfileVersion4.
 constexpr uint32_t MajorVersionOf(const icHeader& header) { return header.version & 0xFF000000; }

@@ -5,6 +5,7 @@
 
 #include "cmm/conversion/tables/clut_node.h"
 #include "cmm/pixels/drivers/table_driver.h"
+#include "platform/base/icc_layout.h"
 #include "platform/base/numeric.h"
 
 namespace lumivane::cmm {
@@ -82,13 +83,17 @@ std::unique_ptr<CMMLut16Tag> MakeLutTypeTagFromSequence(const CMMConvNode* chain
   const uint32_t inputs = CMMGetChannelCountFromCMMSpace(ends.source);
   const uint32_t outputs = CMMGetChannelCountFromCMMSpace(ends.destination);
   Require(inputs != 0 && outputs != 0, kCMMalformedProfile);
-  if (gridPoints == 0) gridPoints = FittingGridPoints(chain, inputs);
+  const bool forProfile = gridPoints == 0;
+  if (forProfile) gridPoints = FittingGridPoints(chain, inputs);
   auto tag = MakeUnique<CMMLut16Tag>(
       memory, kCMTagAToB0,
       icLut16{.inputChannels = inputs, .outputChannels = outputs, .gridPoints = gridPoints});
 
   const uint32_t width = std::max(inputs, outputs);
-  const uint64_t count = uint64_t{CheckedPower(gridPoints, inputs, kCMOutOfMemory)} * width;
+  const uint64_t points = CheckedPower(gridPoints, inputs, kCMOutOfMemory);
+  Require(!forProfile || points * outputs * sizeof(uint16_t) < kLargestProfile,
+          kCMMalformedProfile);
+  const uint64_t count = points * width;
   auto table = MakeCounted<CMMTable>(
       memory, count * sizeof(uint16_t) + tag->InterpolationProtectionZone(), memory);
   const std::span<uint16_t> samples = table->ItemsToFill<uint16_t>().first(count);

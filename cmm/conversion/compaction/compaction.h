@@ -8,7 +8,8 @@
 namespace lumivane::cmm {
 
 // The chain as a 16-bit table with curves that change nothing. A null chain gives the identity.
-// With 0 for `gridPoints`, the grid is as fine as the chain's own finest table, within reason.
+// With 0 for `gridPoints`, the grid is as fine as the chain's own finest table, within reason, and
+// the table is one for a profile: kCMMalformedProfile, before any work, when none could hold it.
 // Throws kCMOutOfMemory for a table too large to be made.
 std::unique_ptr<CMMLut16Tag> MakeLutTypeTagFromSequence(const CMMConvNode* chain, SequenceEnds ends,
                                                         uint32_t gridPoints, CMMMemMgr& memory);

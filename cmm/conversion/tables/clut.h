@@ -14,7 +14,8 @@ struct CLUT {
   static constexpr uint32_t kMaxOutputs = 16;
 
   static CLUT Of(CMMLutTagBase& tag, CMMMemMgr& memory) {
-    return {tag.GetCLutPoints(), tag.GetInputChan(), tag.GetOutputChan(), tag.GetClut(memory)};
+    return {tag.GetCLutPoints(), tag.GetInputChan(), tag.GetOutputChan(), tag.GetClut(memory),
+            tag.GetStoredGridPoints()};
   }
 
   // Whether the counts are within their limits and the table is long enough for them.
@@ -26,6 +27,8 @@ struct CLUT {
   uint32_t inputs = 0;
   uint32_t outputs = 0;
   CMMRef<CMMTable> table;  // a point's outputs together, the last input varying fastest
+  // Along every input, as CMMLutTagBase::GetStoredGridPoints has it; 0 for the same as `points`.
+  uint32_t storedPoints = 0;
 };
 
 }  // namespace lumivane::cmm

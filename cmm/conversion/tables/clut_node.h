@@ -12,7 +12,12 @@ class CMMConvCLUTBase : public CMMConvNode {
   const CLUT& Table() const { return clut_; }
 
   bool IsNOP() const override { return clut_.points == 0 || clut_.IsIdentity(); }
-  int32_t GetCLUTPoints(GridQuery) const override { return static_cast<int32_t>(clut_.points); }
+  // Its own grid is that of the table as it was stored: so fine a grid along one input does not
+  // make a link that samples the chain as fine along all.
+  int32_t GetCLUTPoints(GridQuery query) const override {
+    const bool stored = query == GridQuery::kOwnGrid && clut_.storedPoints != 0;
+    return static_cast<int32_t>(stored ? clut_.storedPoints : clut_.points);
+  }
   uint32_t GetMaxNofChannels() const override { return std::max(clut_.inputs, clut_.outputs); }
 
  protected:

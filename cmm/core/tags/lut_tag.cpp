@@ -1,6 +1,7 @@
 #include "cmm/core/tags/lut_tag.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "cmm/core/tags/uniform_clut.h"
 
@@ -105,6 +106,16 @@ void CMMLutTag::ReadClut(const CMMTagDataAccess& tag, uint64_t offset, CMMMemMgr
                                       ready ? InterpolationProtectionZone() : 0, memory);
   if (wide) SwapToHostOrder(storedClut_->ItemsToFill<uint16_t>());
   if (ready) clut_ = storedClut_;
+}
+
+uint32_t CMMLutTag::GetStoredGridPoints() const {
+  if (!HasClut() || IsUniform()) return GetCLutPoints();
+  // The geometric mean of the sides, rounded up; a little slack keeps an exact root from rounding
+  // up past itself.
+  double logs = 0;
+  for (const uint8_t side : Sides()) logs += std::log(side);
+  const double mean = std::exp(logs / static_cast<double>(GetInputChan()));
+  return std::min(static_cast<uint32_t>(std::ceil(mean - 1e-9)), GetCLutPoints());
 }
 
 bool CMMLutTag::IsUniform() const { return std::ranges::min(Sides()) == GetCLutPoints(); }

@@ -23,6 +23,7 @@ class CMMLutTag : public CMMLutTagBase {
                                        bool lab) const;
   // A grid whose sides differ is resampled, once, to the longest of them.
   CMMRef<CMMTable> GetClut(CMMMemMgr& memory) override;
+  uint32_t GetStoredGridPoints() const override;
   CMMRef<CMMTable> MakePostCLUTLutTable(uint32_t channel, CMMFloatLutInfo* info, CMMMemMgr& memory,
                                         bool lab) const;
   const CMM3x4Type* GetOutputMatrix() const { return IsAToB() ? Matrix() : nullptr; }

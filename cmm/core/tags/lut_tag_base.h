@@ -16,6 +16,9 @@ class CMMLutTagBase : public CMMTag {
   // Along every input; 0 for a tag without a CLUT.
   uint32_t GetCLutPoints() const { return gridPoints_; }
   bool HasClut() const { return gridPoints_ != 0; }
+  // Along every input, the coarsest grid with at least as many points as the tag stores. A CLUT
+  // whose sides differ is resampled to its longest one, and holds no more detail than this.
+  virtual uint32_t GetStoredGridPoints() const { return gridPoints_; }
 
   // The grid as the tag orders it, in 16 bits and followed by the protection zone.
   // Null for a tag without a CLUT.

@@ -220,6 +220,28 @@ TEST(PostScriptRequests, Version4IsSeenThroughAViewThatLeavesTheProfileAlone) {
   }
 }
 
+// Profiles of a few kilobytes whose tables are fine along one input once gave a hundred megabytes
+// and more; a table holds no more than its points, however they lie.
+TEST(PostScriptRequests, AGridFineAlongOneInputIsNotSentFineAlongAll) {
+  constexpr size_t kMostText = 1 << 20;
+  const ProfileBuilder rgb = FineAlongOneInput(kCMClassInput, kCMSpaceRGB, {2, 2, 255});
+  const ProfileBuilder cmyk =
+      FineAlongOneInput(kCMClassOutput, kCMSpaceCMYK, {2, 2, 2, 75}, {2, 2, 2});
+  const ProfileBuilder printer =
+      FineAlongOneInput(kCMClassOutput, kCMSpaceCMYK, {2, 2, 2, 2}, {2, 2, 255});
+  for (const Recording& seen : {ColorSpace(rgb), ColorSpace(cmyk), Rendering(printer)}) {
+    EXPECT_EQ(seen.status, kCMSuccess);
+    EXPECT_LT(seen.text.size(), kMostText);
+  }
+
+  // The estimate is that of the 17 points of a link's table.
+  uint32_t size = 0;
+  EXPECT_EQ(CMGetPS2ColorRenderingVMSize(OpenBuilt(WideProfile()).get(), OpenBuilt(printer).get(),
+                                         &size, nullptr),
+            kCMSuccess);
+  EXPECT_EQ(size, 41441);
+}
+
 TEST(PostScriptRequests, TheSourcesCMMAnswersFirstAndTheLibraryWhenItFails) {
   RUN_IN_A_FRESH_PROCESS();
   CMMScript& cmm = InstallCMM(kTestCMM);

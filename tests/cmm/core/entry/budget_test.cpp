@@ -83,5 +83,23 @@ TEST(Budget, AWorldDerivesItsTablesWithinOneBudget) {
   }
 }
 
+// A link's table has as many points along every input as the finest table of its chain has in
+// all, or the 17 of a world's own: once it had 75 along each, and made a file of 190 MB that would
+// not open.
+TEST(Budget, ALinkIsNoFinerThanItsTablesAndOpensAgain) {
+  const Ref<CMProfile> press =
+      OpenBuilt(FineAlongOneInput(kCMClassOutput, kCMSpaceCMYK, {2, 2, 2, 75}, {2, 2, 2}));
+  const Ref<CMProfile> display = OpenBuilt(MatrixProfile());
+  ProfileSet set({{kCMIntentPerceptual, kCMTransformDeviceToPCS, press.get()},
+                  {kCMIntentPerceptual, kCMTransformPCSToDevice, display.get()}});
+  const std::filesystem::path path = NewFolder() / "link.icc";
+  const CMProfileLocation location = PathLocation(path);
+
+  Ref<CMProfile> link;
+  ASSERT_EQ(NCWNewLinkProfile(link.Out(), &location, set.get(), nullptr, nullptr), kCMSuccess);
+  EXPECT_LT(std::filesystem::file_size(path), 17 * 17 * 17 * 17 * 3 * 2 + 4096);
+  EXPECT_EQ(HeaderOf(OpenAt(location)).deviceClass, kCMClassLink);
+}
+
 }  // namespace
 }  // namespace lumivane::test
