@@ -49,7 +49,8 @@ LUMIVANE_API CMStatus CMCopyProfile(CMProfileRef* target, const CMProfileLocatio
 /** Writes a new or changed profile to its location, if it has one, and marks it unchanged.
  *  After a failure the profile still counts as changed, and a file is as it was before.
  *  A profile with tags is written with zeros after them up to 192 bytes, the smallest size that
- *  CMOpenProfile takes; one without tags is written as its 132-byte head, which no one opens.
+ *  CMOpenProfile takes; one without tags is written as its 132-byte head, which no one opens. One
+ *  above 50 MiB, the largest that CMOpenProfile takes, is not written at all.
  *
  *  A file is written whole beside the old one, which it then replaces. A file that the user may
  *  write in a folder that takes no new file is written over instead, its old contents kept first
@@ -63,7 +64,8 @@ LUMIVANE_API CMStatus CMCopyProfile(CMProfileRef* target, const CMProfileLocatio
  *  as the first profile read from it or written to it.
  *  @return 0; kCMFileExists when a file cannot be made and kCMCannotOpenFile when it cannot be
  *  rewritten; kCMEndOfData when the store takes no more; kCMBadLocation for a buffer, which is
- *  never written; a positive errno value when a file cannot be given its size. */
+ *  never written; kCMMalformedProfile, before anything is written, for a profile above 50 MiB; a
+ *  positive errno value when a file cannot be given its size. */
 LUMIVANE_API CMStatus CMUpdateProfile(CMProfileRef profile);
 
 /** Parts the profile from its location for good, so that updates write nowhere. */
@@ -94,20 +96,21 @@ LUMIVANE_API CMStatus CMGetProfileLocation(CMProfileRef profile, CMProfileLocati
 
 /** Streams the profile, as it would be in a file, to `procedure`. `flags` is not used, and
  *  `*preferredCMMNotFound`, which is optional, becomes false.
- *  @return 0, or kCMEndOfData when the procedure takes nothing. */
+ *  @return 0; kCMEndOfData when the procedure takes nothing; kCMMalformedProfile, before the
+ *  procedure is called, for a profile above 50 MiB, which CMOpenProfile would refuse. */
 LUMIVANE_API CMStatus CMFlattenProfile(CMProfileRef profile, uint32_t flags, CMFlattenUPP procedure,
                                        void* refCon, CMBoolean* preferredCMMNotFound);
 
 /** Stores the profile that `procedure` delivers at `target`, replacing what is there. Only its size
  *  field is looked at. A handle or pointer that had to be made or moved is stored in `*target`, and
  *  is the caller's. `*preferredCMMNotFound`, which is optional, becomes false.
- *  @return 0; kCMEndOfData for a stream that ends early or a profile below 132 bytes; or as
- *  CMUpdateProfile. */
+ *  @return 0; kCMEndOfData for a stream that ends early or a profile below 132 bytes;
+ *  kCMMalformedProfile, with nothing stored, for one above 50 MiB; or as CMUpdateProfile. */
 LUMIVANE_API CMStatus NCMUnflattenProfile(CMProfileLocation* target, CMFlattenUPP procedure,
                                           void* refCon, CMBoolean* preferredCMMNotFound);
 
-/** The profile as it would be in a file, in memory from `allocator`; NULL after any failure.
- *  The caller releases it. */
+/** The profile as it would be in a file, in memory from `allocator`; NULL after any failure, and
+ *  for a profile above 50 MiB. The caller releases it. */
 LUMIVANE_API PXDataRef CMProfileCopyICCData(const PXAllocator* allocator, CMProfileRef profile);
 
 /** The profile's identifier: the MD5 digest of its bytes with the header's flags, intent and

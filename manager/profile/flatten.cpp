@@ -39,8 +39,12 @@ CMCallbackStatus MD5Flatten(FlattenCommand command, int32_t* size, void* data, v
 
 void FlattenProfile(ProfileObject& profile, CMFlattenUPP procedure, void* refCon,
                     FlattenForm form) {
-  UpdateProfileSize(profile);
-  if (form == FlattenForm::kFile && profile.CarriesIdentifier()) UpdateProfileMD5(profile);
+  if (form == FlattenForm::kFile) {
+    SizeToWrite(profile);
+    if (profile.CarriesIdentifier()) UpdateProfileMD5(profile);
+  } else {
+    UpdateProfileSize(profile);
+  }
   const icHeader header = StoredHeader(profile.header, form);
   const Bytes table = StoredTagTable(profile.tags);
 

@@ -129,4 +129,10 @@ uint32_t UpdateProfileSize(ProfileObject& profile) {
   return profile.header.size;
 }
 
+uint32_t SizeToWrite(ProfileObject& profile) {
+  const uint32_t size = UpdateProfileSize(profile);
+  Require(size <= kLargestProfile, kCMMalformedProfile);
+  return size;
+}
+
 }  // namespace lumivane

@@ -18,4 +18,8 @@ void ScratchCompact(ProfileObject& profile);
 // Brings the header's size field up to date, and answers it.
 uint32_t UpdateProfileSize(ProfileObject& profile);
 
+// The same, for bytes that are to leave the library: throws kCMMalformedProfile, as opening them
+// would, for a profile too large to be opened again.
+uint32_t SizeToWrite(ProfileObject& profile);
+
 }  // namespace lumivane

@@ -48,7 +48,7 @@ CMCallbackStatus WriteToStore(FlattenCommand command, int32_t* size, void* data,
 }
 
 void WriteProfile(ProfileObject& profile, ProfileAccessor& store, bool isNew) {
-  FillStore(store, UpdateProfileSize(profile), isNew, [&] {
+  FillStore(store, SizeToWrite(profile), isNew, [&] {
     WritePosition position{store};
     FlattenProfile(profile, WriteToStore, &position, FlattenForm::kFile);
     store.IOClose();
@@ -79,6 +79,7 @@ void Unflatten(ProfileAccessor& source, ProfileAccessor& target) {
   source.IORead(first, 0);
   const uint32_t size = BigEndianReader(first).U32();
   Require(size >= first.size() && size <= kLargestStore, kCMEndOfData);
+  Require(size <= kLargestProfile, kCMMalformedProfile);  // what could not be opened is not made
 
   FillStore(target, size, true, [&] {
     target.IOWrite(first, 0);
@@ -123,7 +124,7 @@ CMStatus CMCopyProfile(CMProfileRef* target, const CMProfileLocation* location,
 PXDataRef CMProfileCopyICCData(const PXAllocator* allocator, CMProfileRef profile) {
   return GuardedValue([&] {
     ProfileObject& valid = ValidProfile(profile);
-    Ref<PXData> data = MakeObject<PXData>(UpdateProfileSize(valid), allocator);
+    Ref<PXData> data = MakeObject<PXData>(SizeToWrite(valid), allocator);
     // Streamed into the data itself: no location may write into a buffer.
     FillPosition position{data->BytesToFill()};
     FlattenProfile(valid, WriteToBytes, &position, FlattenForm::kFile);

@@ -208,6 +208,42 @@ TEST(Saving, TheSmallestProfilesOpenAgainFromEveryKindOfLocation) {
   }
 }
 
+// The largest profile that opens is also the largest that is written, whichever way out it takes.
+TEST(Saving, NothingIsWrittenThatCouldNotBeOpenedAgain) {
+  constexpr uint32_t kLargest = 50 * kMiB;
+  const fs::path folder = NewFolder();
+  const Bytes old = MatrixProfile().Build();
+  WriteFile(folder / "old.icc", old);
+  const Ref<CMProfile> profile = OpenAt(PathLocation(folder / "old.icc"));
+  const auto sizeOfTagForTotal = [&](uint32_t total) {
+    EXPECT_EQ(CMSetProfileElementSize(profile.get(), kFirst, 4), 0);
+    return total - HeaderOf(profile).size + 4;
+  };
+  ASSERT_EQ(CMSetProfileElementSize(profile.get(), kFirst, sizeOfTagForTotal(kLargest + 4)), 0);
+
+  const CMProfileLocation copy = PathLocation(folder / "copy.icc");
+  Ref<CMProfile> target;
+  CallerStore sink;
+  EXPECT_EQ(CMUpdateProfile(profile.get()), kCMMalformedProfile);
+  EXPECT_EQ(CMCopyProfile(nullptr, &copy, profile.get()), kCMMalformedProfile);
+  EXPECT_EQ(CMCopyProfile(target.Out(), &copy, profile.get()), kCMMalformedProfile);
+  EXPECT_EQ(CMFlattenProfile(profile.get(), 0, CallerStore::Flatten, &sink, nullptr),
+            kCMMalformedProfile);
+  EXPECT_TRUE(sink.commands.empty());
+  EXPECT_EQ(CMProfileCopyICCData(nullptr, profile.get()), nullptr);
+  CMProfileLocation unflattened = PathLocation(folder / "unflattened.icc");
+  EXPECT_EQ(Unflatten(unflattened, Patched(Pattern(3000), 0, kLargest + 1)), kCMMalformedProfile);
+  EXPECT_EQ(ReadFile(folder / "old.icc"), old);
+  EXPECT_EQ(ItemsIn(folder), 1U);
+  EXPECT_TRUE(IsModified(profile));
+
+  // At the limit, the same profile is written and opens again.
+  ASSERT_EQ(CMSetProfileElementSize(profile.get(), kFirst, sizeOfTagForTotal(kLargest)), 0);
+  ASSERT_EQ(CMUpdateProfile(profile.get()), 0);
+  EXPECT_EQ(fs::file_size(folder / "old.icc"), kLargest);
+  EXPECT_EQ(HeaderOf(OpenAt(PathLocation(folder / "old.icc"))).size, kLargest);
+}
+
 TEST(Saving, ANewFileAppearsOnlyOnUpdateAndNeverReplacesOne) {
   const fs::path path = NewFolder() / "new.icc";
   const CMProfileLocation location = PathLocation(path);
