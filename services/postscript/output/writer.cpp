@@ -65,6 +65,7 @@ void Writer::WriteHexBuf(Samples samples) {
 }
 
 void Writer::WriteHexLines(Samples samples, size_t perLine) {
+  Require(samples.Count() <= kMaxStringLength, kCMMalformedProfile);
   for (size_t first = 0; first < samples.Count(); first += perLine) {
     WriteHexBuf(samples.Range(first, std::min(perLine, samples.Count() - first)));
     WriteObj("\n");
@@ -83,7 +84,7 @@ void Writer::WriteByteString(Samples samples) {
 }
 
 void Writer::WriteBinaryString(Samples samples) {
-  Require(std::in_range<uint16_t>(samples.Count()), kCMMalformedProfile);
+  Require(samples.Count() <= kMaxStringLength, kCMMalformedProfile);
   WriteStringToken(kStringToken, samples.Count());
   WriteByteString(samples);
 }

@@ -11,6 +11,9 @@ namespace lumivane::postscript {
 
 enum class Encoding { kSevenBit, kEightBit };
 
+// The longest string that an interpreter takes, in bytes.
+inline constexpr size_t kMaxStringLength = UINT16_MAX;
+
 // Throws kCMBadParameter for flags that ask for both.
 Encoding EncodingOf(uint32_t flags);
 
@@ -42,10 +45,13 @@ class Writer {
 
   void WriteBinBuf(ByteView bytes) { Send(kFlattenWrite, bytes); }
 
-  // Two digits for each sample, and a line break after every `perLine` and after the last.
+  // The body of a string: two digits for each sample, and a line break after every `perLine` and
+  // after the last. Throws kCMMalformedProfile, before writing, for a string longer than
+  // kMaxStringLength.
   void WriteHexLines(Samples samples, size_t perLine);
 
-  // A string as a binary token. Throws kCMMalformedProfile when it is too long for one.
+  // A string as a binary token. Throws kCMMalformedProfile, before writing, for one longer than
+  // kMaxStringLength, which is also the most that a token can say.
   void WriteBinaryString(Samples samples);
 
   // Without the delimiters. A last group that is not full is filled with blanks, which do no harm

@@ -242,6 +242,20 @@ TEST(PostScriptRequests, AGridFineAlongOneInputIsNotSentFineAlongAll) {
   EXPECT_EQ(size, 41441);
 }
 
+TEST(PostScriptRequests, NoStringIsLongerThanAnInterpreterTakes) {
+  const auto gray = [](uint32_t entries) {
+    return GrayProfile().Set(kCMTagGrayCurve,
+                             SampledCurveTag([](double value) { return value; }, entries));
+  };
+  for (const uint32_t flags : {0, 2}) {
+    EXPECT_EQ(ColorSpace(gray(65535), flags).status, kCMSuccess);
+    const Recording seen = ColorSpace(gray(65536), flags);
+    EXPECT_EQ(seen.status, kCMMalformedProfile);
+    EXPECT_EQ(seen.Count(kFlattenClose), 0);
+    EXPECT_EQ(seen.text.find("\n>"), std::string::npos);
+  }
+}
+
 TEST(PostScriptRequests, TheSourcesCMMAnswersFirstAndTheLibraryWhenItFails) {
   RUN_IN_A_FRESH_PROCESS();
   CMMScript& cmm = InstallCMM(kTestCMM);
