@@ -70,8 +70,12 @@ FoundItem DescribeTarget(const std::string& path, Numbering numbering) {
   return item;
 }
 
-FSSpec RegisteredSpec(const FoundItem& item) {
-  return SpecOfCanonicalPath(item.path, Numbering::kRegistered);
+FSSpec Registrar::Register(const FoundItem& item) {
+  const std::string folder = FolderOfPath(item.path);
+  auto known = folders_.find(folder);
+  if (known == folders_.end())
+    known = folders_.emplace(folder, SpecOfCanonicalFolder(folder)).first;
+  return SpecWithName(known->second, NameOfPath(item.path));
 }
 
 bool BeginsLikeProfile(const std::string& path) {

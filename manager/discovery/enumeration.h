@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include "manager/storage/file_layer.h"
@@ -28,8 +29,15 @@ void DirectoryIterate(const std::string& folder, const ItemVisitor& visit);
 // The end of the chain of aliases that begins at `path`. Throws if nothing is there.
 FoundItem DescribeTarget(const std::string& path, Numbering numbering = Numbering::kRegistered);
 
-// The specification of a found item that every process of the user can resolve.
-FSSpec RegisteredSpec(const FoundItem& item);
+// Gives found items specifications that every process of the user can resolve, registering each
+// folder once.
+class Registrar {
+ public:
+  FSSpec Register(const FoundItem& item);
+
+ private:
+  std::map<std::string, FSSpec> folders_;
+};
 
 // A profile here is a file that begins like one, and is as long as it claims. Aliases are not
 // followed.

@@ -62,10 +62,10 @@ void WriteOutOneProfileToBuffer(const FSSpec& file, uint32_t date, uint32_t leng
 // Only a profile's numbers go into the name table, so that the empty folders and other files
 // that strangers make leave nothing there.
 void AddProfileToBuffer(const FoundItem& item, const ProfileCacheRecord* unchanged,
-                        ProfileCache& cache) {
+                        Registrar& registrar, ProfileCache& cache) {
   if (unchanged == nullptr && !BeginsLikeProfile(item.path)) return;
   FSSpec spec;
-  if (Attempt([&] { spec = RegisteredSpec(item); }) != kCMSuccess) return;
+  if (Attempt([&] { spec = registrar.Register(item); }) != kCMSuccess) return;
   if (unchanged != nullptr && EqualFileSpec(unchanged->file, spec)) {
     cache.records.push_back(*unchanged);
   } else {
@@ -75,9 +75,10 @@ void AddProfileToBuffer(const FoundItem& item, const ProfileCacheRecord* unchang
 
 ProfileCache Rebuild(const Candidates& candidates, uint32_t seed, const OldRecords& old) {
   ProfileCache cache{seed, candidates.language, {}};
+  Registrar registrar;
   for (const FoundItem& item : candidates.inFolders) {
     // Pipes and devices have no length either, and are better not even opened.
-    if (item.info.length != 0) AddProfileToBuffer(item, old.Find(item.info), cache);
+    if (item.info.length != 0) AddProfileToBuffer(item, old.Find(item.info), registrar, cache);
   }
   for (const FileSysInfo& file : candidates.ofDevices) {
     WriteOutOneProfileToBuffer(file.spec, 0, 0, cache);
@@ -94,10 +95,11 @@ bool RegisterCachedFiles(const ProfileCache& cache, const Candidates& candidates
   for (const FoundItem& item : candidates.inFolders) {
     inFolders.emplace(SpecKey(item.info.spec), &item);
   }
+  Registrar registrar;
   return std::ranges::all_of(cache.records, [&](const ProfileCacheRecord& record) {
     const auto found = inFolders.find(SpecKey(record.file));
     return found == inFolders.end() || AttemptOr(false, [&] {
-             return EqualFileSpec(RegisteredSpec(*found->second), record.file);
+             return EqualFileSpec(registrar.Register(*found->second), record.file);
            });
   });
 }
