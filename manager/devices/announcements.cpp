@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <mutex>
+
 #include "manager/devices/database/domains.h"
 #include "manager/devices/displays/shared_profiles.h"
 #include "platform/notifications/centre.h"
@@ -43,10 +45,14 @@ CMStatus PostDeviceNotification(DeviceAddress device, const char* name) {
   return published;
 }
 
-// Every read looks at the files anyway, so this observer is not worth a thread of its own.
+// Every read looks at the files anyway, so this observer is not worth a thread of its own. A child
+// forked while another thread was adding it adds it afresh.
 void AddObserver() {
-  [[maybe_unused]] static const PXObserverID observer = ObservePassively(
-      kPXDistributedCentre, kCMPreferencesSyncNeededNotification, SyncPrefsNotification, nullptr);
+  static constinit std::once_flag added;
+  std::call_once(added, [] {
+    ObservePassively(kPXDistributedCentre, kCMPreferencesSyncNeededNotification,
+                     SyncPrefsNotification, nullptr);
+  });
 }
 
 }  // namespace lumivane

@@ -6,6 +6,7 @@
 #include "cmm/core/entry/entry_points.h"
 #include "platform/base/bytes.h"
 #include "platform/base/counted_text.h"
+#include "platform/base/fork_handlers.h"
 #include "platform/base/immortal.h"
 #include "platform/base/unicode.h"
 
@@ -59,6 +60,10 @@ bool IsPluginCMM(const Bundle& bundle) {
          type != kCMBuiltInCMM;
 }
 
+constinit std::mutex namesMutex;
+constexpr ForkHandlers kForkHandlers =
+    LockedAcrossForks([] { namesMutex.lock(); }, [] { namesMutex.unlock(); });
+
 // A higher version takes the place of a lower one; a new type goes to the end.
 void AddPlugin(std::unique_ptr<CMMRefRec>& plugins, std::shared_ptr<Bundle> bundle) {
   std::unique_ptr<CMMRefRec>* place = &plugins;
@@ -105,8 +110,11 @@ void FillNames(CMMInfo& info, const Bundle& bundle, std::string_view nameKey) {
 }  // namespace
 
 CMMRefRec& CMMList() {
-  static CMMRefRec& gCMMList = BuildCMMList();
-  return gCMMList;
+  // Unlike the guard of a static, a once-flag starts afresh in a child forked while another
+  // thread was building the list.
+  static constinit std::once_flag built;
+  std::call_once(built, BuildCMMList);
+  return BuiltInCMM();
 }
 
 CMMRefRec* FindCMM(CMFourCC type) {
@@ -117,8 +125,8 @@ CMMRefRec* FindCMM(CMFourCC type) {
 }
 
 CMMInfo DescribeCMM(CMMRefRec& record) {
-  static Immortal<std::mutex> namesMutex;
-  const std::scoped_lock lock(*namesMutex);
+  HandleForks(ForkStage::kPluginNames, kForkHandlers);
+  const std::scoped_lock lock(namesMutex);
   if (!record.namesFilled) {
     if (record.bundle != nullptr) {
       FillNames(record.info, *record.bundle, kPXBundleNameKey);

@@ -7,6 +7,7 @@
 #include "lumivane/worlds.h"
 #include "manager/worlds/chain_ends.h"
 #include "manager/worlds/cmm_dispatch.h"
+#include "platform/base/fork_handlers.h"
 #include "platform/objects/containers.h"
 
 // The object behind a CMColorWorld, which is its numbered handle (platform/objects/handles.h),
@@ -34,7 +35,8 @@ struct ColorWorld final : lumivane::Object {
  private:
   // Held while the CMM is asked, or a second answer would free the first under the thread that has
   // borrowed it. Recursive, because the CMM answers through SetProperty.
-  std::recursive_mutex propertiesMutex_;
+  lumivane::StageMutex<lumivane::ForkStage::kWorldProperties, std::recursive_mutex>
+      propertiesMutex_;
   lumivane::Ref<PXDictionary> properties_;  // null until the first is set
   lumivane::OwnedCMM instance_;             // closed before the properties go
   lumivane::ChainEnds ends_;

@@ -11,6 +11,7 @@
 
 #include "lumivane/bundles.h"
 #include "lumivane/files.h"
+#include "platform/base/fork_handlers.h"
 
 namespace lumivane {
 
@@ -52,7 +53,7 @@ class Bundle {
   std::string top_;
   Texts texts_;
   uint32_t version_;
-  std::mutex mutex_;
+  StageMutex<ForkStage::kBundleCode> mutex_;  // held while the code loads
   void* code_ = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/base/fork_handlers.h"
 #include "platform/base/immortal.h"
 #include "platform/base/status.h"
 #include "platform/files/catalog.h"
@@ -19,8 +20,14 @@ struct OpenForks {
   std::map<FileRef, std::shared_ptr<Fork>> forks;
 };
 
+OpenForks& Table();
+
+constexpr ForkHandlers kForkHandlers =
+    LockedAcrossForks([] { Table().mutex.lock(); }, [] { Table().mutex.unlock(); });
+
 OpenForks& Table() {
   static Immortal<OpenForks> table;
+  HandleForks(ForkStage::kOpenForks, kForkHandlers);
   return *table;
 }
 

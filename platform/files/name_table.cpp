@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/base/bytes.h"
+#include "platform/base/fork_handlers.h"
 #include "platform/base/immortal.h"
 #include "platform/base/md5.h"
 #include "platform/base/status.h"
@@ -39,6 +40,7 @@ class KnownNames {
  public:
   static KnownNames& Shared() {
     static Immortal<KnownNames> names;
+    HandleForks(ForkStage::kNameTable, kForkHandlers);
     return *names;
   }
 
@@ -56,9 +58,14 @@ class KnownNames {
   }
 
  private:
+  static const ForkHandlers kForkHandlers;
+
   std::mutex mutex_;
   std::map<NameNumber, std::string> texts_;
 };
+
+constinit const ForkHandlers KnownNames::kForkHandlers =
+    LockedAcrossForks([] { Shared().mutex_.lock(); }, [] { Shared().mutex_.unlock(); });
 
 // False when the table gives the number to another text.
 bool Claim(const std::string& table, NameNumber number, const std::string& text) {

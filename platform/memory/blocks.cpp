@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "lumivane/memory.h"
+#include "platform/base/fork_handlers.h"
 #include "platform/base/immortal.h"
 #include "platform/base/status.h"
 
@@ -58,6 +59,10 @@ class Registry {
  public:
   explicit Registry(CMStatus unknown) : unknown_(unknown) {}
 
+  // For a fork.
+  void Lock() { mutex_.lock(); }
+  void Unlock() { mutex_.unlock(); }
+
   template <class Address>
   Address Add(Address address, std::unique_ptr<Allocation>& allocation) {
     const std::lock_guard lock(mutex_);
@@ -92,13 +97,29 @@ class Registry {
   std::unordered_map<const void*, std::unique_ptr<Allocation>> allocations_;
 };
 
+Registry& Blocks();
+Registry& Handles();
+
+// Neither registry is used while the other is held.
+constexpr ForkHandlers kForkHandlers = LockedAcrossForks(
+    [] {
+      Blocks().Lock();
+      Handles().Lock();
+    },
+    [] {
+      Handles().Unlock();
+      Blocks().Unlock();
+    });
+
 Registry& Blocks() {
   static Immortal<Registry> blocks(kCMBadAddress);
+  HandleForks(ForkStage::kMemoryBlocks, kForkHandlers);
   return *blocks;
 }
 
 Registry& Handles() {
   static Immortal<Registry> handles(kCMDamagedHandle);
+  HandleForks(ForkStage::kMemoryBlocks, kForkHandlers);
   return *handles;
 }
 

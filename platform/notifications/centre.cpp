@@ -1,7 +1,5 @@
 #include "platform/notifications/centre.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <list>
@@ -10,6 +8,7 @@
 #include <thread>
 
 #include "platform/base/background_thread.h"
+#include "platform/base/fork_handlers.h"
 #include "platform/base/immortal.h"
 #include "platform/base/status.h"
 #include "platform/folders/folders.h"
@@ -34,13 +33,8 @@ class Centres {
  public:
   static Centres& Shared() {
     static Immortal<Centres> centres;
+    HandleForks(ForkStage::kNotices, kForkHandlers);
     return *centres;
-  }
-
-  // The listening thread must not hold the mutex while the program forks.
-  Centres() {
-    pthread_atfork([] { Shared().mutex_.lock(); }, [] { Shared().mutex_.unlock(); },
-                   [] { Shared().ContinueAsChild(); });
   }
 
   PXObserverID Add(Observer observer) {
@@ -108,12 +102,16 @@ class Centres {
     return true;
   }
 
-  // The other threads have stayed behind.
+  // The other threads have stayed behind, and so has any wait of theirs, which a condition would
+  // otherwise count for ever.
   void ContinueAsChild() {
     listeningIn_.clear();
     std::erase_if(calls_, [](const Call& call) { return !IsOwn(call); });
+    std::construct_at(&callEnded_);
     mutex_.unlock();
   }
+
+  static const ForkHandlers kForkHandlers;
 
   std::mutex mutex_;
   std::map<PXObserverID, Observer> observers_;
@@ -122,6 +120,11 @@ class Centres {
   std::condition_variable callEnded_;
   std::string listeningIn_;
 };
+
+// The listening thread must not hold the mutex while the program forks.
+constinit const ForkHandlers Centres::kForkHandlers = {[] { Shared().mutex_.lock(); },
+                                                       [] { Shared().mutex_.unlock(); },
+                                                       [] { Shared().ContinueAsChild(); }};
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "lumivane/base.h"
+#include "platform/base/fork_handlers.h"
 #include "platform/base/immortal.h"
 #include "platform/base/status.h"
 
@@ -52,6 +53,10 @@ uint64_t Live(uint64_t generation) { return generation << 1 | 1; }
 
 class Table {
  public:
+  // For a fork.
+  void Lock() { mutex_.lock(); }
+  void Unlock() { mutex_.unlock(); }
+
   void* Register(void* object, HandleKind kind) {
     const std::lock_guard lock(mutex_);
     const uint32_t index = FreeSlot();
@@ -136,8 +141,14 @@ class Table {
   uint32_t newest_ = 0;
 };
 
+Table& Handles();
+
+constexpr ForkHandlers kForkHandlers =
+    LockedAcrossForks([] { Handles().Lock(); }, [] { Handles().Unlock(); });
+
 Table& Handles() {
   static Immortal<Table> table;
+  HandleForks(ForkStage::kObjectHandles, kForkHandlers);
   return *table;
 }
 

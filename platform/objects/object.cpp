@@ -4,6 +4,7 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "platform/base/fork_handlers.h"
 #include "platform/base/immortal.h"
 #include "platform/base/status.h"
 #include "platform/objects/values.h"
@@ -38,6 +39,15 @@ class LiveObjects {
     return shard.objects.contains(static_cast<const Object*>(address));
   }
 
+  // Every shard, for a fork.
+  void LockAll() {
+    for (Shard& shard : shards_) shard.mutex.lock();
+  }
+
+  void UnlockAll() {
+    for (Shard& shard : shards_) shard.mutex.unlock();
+  }
+
  private:
   struct Shard {
     std::mutex mutex;
@@ -54,8 +64,14 @@ class LiveObjects {
   std::array<Shard, kShards> shards_;
 };
 
+LiveObjects& Live();
+
+constexpr ForkHandlers kForkHandlers =
+    LockedAcrossForks([] { Live().LockAll(); }, [] { Live().UnlockAll(); });
+
 LiveObjects& Live() {
   static Immortal<LiveObjects> live;
+  HandleForks(ForkStage::kLiveObjects, kForkHandlers);
   return *live;
 }
 
@@ -94,8 +110,8 @@ struct NullObject final : Object {
 }  // namespace
 
 PXObjectRef PXNullObject() {
-  static Immortal<NullObject> object;
-  return &*object;
+  static constinit MadeOnce<NullObject> object;
+  return &object.Get([] { return NullObject(); });
 }
 
 namespace {

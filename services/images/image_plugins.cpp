@@ -32,8 +32,8 @@ std::vector<ImagePlugin> BuildLVSPArray() {
 // When memory runs short the call fails and the next one builds afresh, so that no plug-in is lost
 // for the life of the process.
 const std::vector<ImagePlugin>& Plugins() {
-  static Immortal<std::vector<ImagePlugin>> gPlugins(BuildLVSPArray());
-  return *gPlugins;
+  static constinit MadeOnce<std::vector<ImagePlugin>> gPlugins;
+  return gPlugins.Get(BuildLVSPArray);
 }
 
 }  // namespace

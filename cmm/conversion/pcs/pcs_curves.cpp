@@ -101,8 +101,8 @@ struct D50Curves {
 template <auto Init>
 PCSCurve CurveForWhite(const icXYZNumber& white, uint32_t channel, CMMMemMgr& memory) {
   if (Components(white) == Components(kFixedD50)) {
-    static Immortal<D50Curves<Init>> shared;
-    return shared->channels.at(channel).Get();
+    static constinit MadeOnce<D50Curves<Init>> shared;
+    return shared.Get([] { return D50Curves<Init>(); }).channels.at(channel).Get();
   }
   const auto table = MakeCounted<CMMTable>(memory, sizeof(CMMCurveBlock), memory);
   Init(table->CurveToFill(), white, channel);
@@ -120,13 +120,13 @@ PCSCurve CreateLabToXYZLut(const icXYZNumber& white, uint32_t channel, CMMMemMgr
 }
 
 PCSCurve LegacyLabToPCSLut() {
-  static Immortal<SharedCurve> curve(InitLegacyLabLut, kLegacyToPCSFactor);
-  return curve->Get();
+  static constinit MadeOnce<SharedCurve> curve;
+  return curve.Get([] { return SharedCurve(InitLegacyLabLut, kLegacyToPCSFactor); }).Get();
 }
 
 PCSCurve PCSToLegacyLabLut() {
-  static Immortal<SharedCurve> curve(InitLegacyLabLut, kPCSToLegacyFactor);
-  return curve->Get();
+  static constinit MadeOnce<SharedCurve> curve;
+  return curve.Get([] { return SharedCurve(InitLegacyLabLut, kPCSToLegacyFactor); }).Get();
 }
 
 void RescaleLChannel(uint16_t* values, uint32_t count, uint32_t stride) {

@@ -2,10 +2,10 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 
 #include "cmm/core/entry/black_curves.h"
 #include "cmm/core/runtime/job.h"
+#include "platform/base/fork_handlers.h"
 
 namespace lumivane::cmm {
 
@@ -15,10 +15,10 @@ struct CMMColorWorld {
   // memory, so no job needs a lock for it.
   CMMColorWorldData data;
 
-  std::mutex mutex;  // for the chain's runtime adjustment and for `blackCurves`
+  StageMutex<ForkStage::kEngineWorlds> mutex;  // for the chain's adjustment and `blackCurves`
   BlackCurves blackCurves;
 
-  std::mutex floatMutex;
+  StageMutex<ForkStage::kEngineFloatTables> floatMutex;
   // The world as float jobs see it, with the chain as one table; null until one of them wants it.
   std::unique_ptr<const CMMColorWorldData> floatCompact;
 };

@@ -8,12 +8,16 @@
 #include <string>
 
 #include "cmm/core/runtime/trace.h"
+#include "platform/base/fork_handlers.h"
 #include "platform/base/status.h"
 
 namespace lumivane::cmm {
 namespace {
 
 constinit CMMPreferences mGlobalPreferences;
+constinit std::mutex mutx;  // for reading the environment
+constexpr ForkHandlers kForkHandlers =
+    LockedAcrossForks([] { mutx.lock(); }, [] { mutx.unlock(); });
 
 struct Setting {
   const char* variable;
@@ -74,11 +78,11 @@ void TraceSummary() {
 }  // namespace
 
 CMMPreferences& ReadPrefs() {
-  static constinit std::mutex mutx;
   static constinit std::atomic<bool> prefsInited = false;
   static constinit std::atomic<bool> update = false;
   if (prefsInited && !update) return mGlobalPreferences;
 
+  HandleForks(ForkStage::kEnginePreferences, kForkHandlers);
   const std::lock_guard lock(mutx);
   if (const auto value = NumberFromEnvironment(kUpdateVariable)) {
     update = *value != 0;

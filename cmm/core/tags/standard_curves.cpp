@@ -30,8 +30,8 @@ class OnePointEightTables {
   }
 
   static OnePointEightTables& Shared() {
-    static Immortal<OnePointEightTables> tables;
-    return *tables;
+    static constinit MadeOnce<OnePointEightTables> tables;
+    return tables.Get([] { return OnePointEightTables(); });
   }
 
   CMMRef<CMMTable> Forward() { return CMMRef<CMMTable>::Share(&forward_); }

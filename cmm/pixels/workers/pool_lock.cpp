@@ -1,9 +1,9 @@
 #include "cmm/pixels/workers/pool_lock.h"
 
-#include <pthread.h>
-
 #include <memory>
 #include <mutex>
+
+#include "platform/base/fork_handlers.h"
 
 namespace lumivane::cmm {
 namespace {
@@ -11,22 +11,17 @@ namespace {
 constinit std::mutex mpmMutex;
 constinit thread_local bool tHolding = false;
 
+// The holder may be running the program's progress procedure, which may itself fork, so the lock
+// cannot be taken before a fork.
 void ForgetOtherHolders() {
   if (!tHolding) std::construct_at(&mpmMutex);
 }
 
-bool WatchForks() {
-  // Unlike the guard of a static, a once-flag survives a fork that comes in the middle.
-  static constinit std::once_flag once;
-  static constinit bool watching = false;
-  std::call_once(once,
-                 [] { watching = pthread_atfork(nullptr, nullptr, ForgetOtherHolders) == 0; });
-  return watching;
-}
+constexpr ForkHandlers kForkHandlers = {.child = ForgetOtherHolders};
 
 }  // namespace
 
-PoolLock::PoolLock() : granted_(!tHolding && WatchForks()) {
+PoolLock::PoolLock() : granted_(!tHolding && HandleForks(ForkStage::kWorkerPool, kForkHandlers)) {
   if (!granted_) return;
   mpmMutex.lock();
   tHolding = true;
