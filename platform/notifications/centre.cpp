@@ -27,6 +27,7 @@ struct Observer {
   std::optional<std::string> name;
   PXNoticeHandler handler;
   void* refCon;
+  bool isProgramsListener = false;  // one of the program's on the distributed centre
 };
 
 class Centres {
@@ -103,10 +104,12 @@ class Centres {
   }
 
   // The other threads have stayed behind, and so has any wait of theirs, which a condition would
-  // otherwise count for ever.
+  // otherwise count for ever. The program's listeners are the parent's: the child hears nothing
+  // of the other processes until it asks.
   void ContinueAsChild() {
     listeningIn_.clear();
     std::erase_if(calls_, [](const Call& call) { return !IsOwn(call); });
+    std::erase_if(observers_, [](const auto& entry) { return entry.second.isProgramsListener; });
     std::construct_at(&callEnded_);
     mutex_.unlock();
   }
@@ -138,11 +141,18 @@ void PostNotice(PXNoticeCentre centre, const char* name, const Ref<PXDictionary>
   Attempt([&] { Broadcast(SharedMemoryFolder(), ViewBytes(text)); });
 }
 
-PXObserverID ObservePassively(PXNoticeCentre centre, const char* name, PXNoticeHandler handler,
-                              void* refCon) {
-  Observer observer{centre, std::nullopt, handler, refCon};
+namespace {
+
+PXObserverID Observe(Observer observer, const char* name) {
   if (name != nullptr) observer.name = name;
   return Centres::Shared().Add(std::move(observer));
+}
+
+}  // namespace
+
+PXObserverID ObservePassively(PXNoticeCentre centre, const char* name, PXNoticeHandler handler,
+                              void* refCon) {
+  return Observe({centre, std::nullopt, handler, refCon}, name);
 }
 
 }  // namespace lumivane
@@ -155,8 +165,9 @@ CMStatus PXObserveNotices(PXNoticeCentre centre, const char* name, PXNoticeHandl
   if (handler == nullptr) return kCMBadParameter;
   if (centre != kPXLocalCentre && centre != kPXDistributedCentre) return kCMBadParameter;
   return Guarded([&] {
-    if (centre == kPXDistributedCentre) Centres::Shared().Listen();
-    SetIfWanted(observer, ObservePassively(centre, name, handler, refCon));
+    const bool listens = centre == kPXDistributedCentre;
+    if (listens) Centres::Shared().Listen();
+    SetIfWanted(observer, Observe({centre, std::nullopt, handler, refCon, listens}, name));
   });
 }
 

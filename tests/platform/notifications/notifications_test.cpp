@@ -41,6 +41,18 @@ TEST_F(Notices, ABurstWaitsInOrderWhileTheListeningThreadIsBusy) {
   PXStopObserving(blocker);
 }
 
+TEST_F(Notices, AChildHearsOnlyTheObserversThatItAdded) {
+  NoticeLog parents(kPXDistributedCentre);
+  InChild([&] {
+    NoticeLog own(kPXDistributedCentre);
+    const std::vector<std::string> names = {"first", "second", "third"};
+    for (const std::string& name : names) PostNotice(kPXDistributedCentre, name.c_str(), nullptr);
+    // An inherited observer, older than the child's own, would have heard each notice first.
+    EXPECT_EQ(own.Take(names.size()), names);
+    EXPECT_THAT(parents.Take(0), testing::IsEmpty());
+  });
+}
+
 // Where the process's user has their listeners.
 fs::path OwnFolder() { return fs::path(SharedMemoryFolder()) / UserFolderName(geteuid()); }
 
