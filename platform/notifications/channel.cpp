@@ -76,6 +76,11 @@ std::string UniqueName() {
 
 std::string HiddenName(std::string_view name) { return "." + std::string(name); }
 
+// Threads may still post while the process exits, so this keeps no string of its own.
+bool IsHiddenSocketName(std::string_view name) {
+  return name.starts_with('.') && name.substr(1).starts_with(kSocketPrefix);
+}
+
 bool IsLongHidden(const File& socket) {
   const struct stat status = socket.Status();
   const auto changed = std::chrono::system_clock::from_time_t(status.st_mtim.tv_sec);
@@ -85,9 +90,8 @@ bool IsLongHidden(const File& socket) {
 // A socket that refuses is that of a process that has ended. Only its user's processes remove it:
 // nobody else can, and the administrator's are no exception.
 void SendToListenersIn(const File& folder, bool isOwn, ByteView message, Clock::time_point end) {
-  static const std::string kHiddenPrefix = HiddenName(kSocketPrefix);
   VisitFolder(PathOf(folder), kMostItemsPerUser, [&](std::string_view name) {
-    if (isOwn && name.starts_with(kHiddenPrefix)) {
+    if (isOwn && IsHiddenSocketName(name)) {
       const File hidden = FindSocket(folder, name);
       if (hidden.IsOpen() && hidden.IsOwn() && IsLongHidden(hidden)) {
         unlinkat(folder.Descriptor(), std::string(name).c_str(), 0);

@@ -31,7 +31,7 @@ set_tests_properties(Interface.UnloadingLeavesWorkerThreadsUnharmed PROPERTIES
 
 # Sanitizers add symbols and start-up code of their own.
 if(NOT LUMIVANE_SANITIZERS)
-  add_test(NAME Interface.ExportsWhatTheHeadersDeclareAndRunsNothingAtLoadTime
+  add_test(NAME Interface.ExportsWhatTheHeadersDeclareAndRunsNothingAtLoadOrExit
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/interface/check_symbols ${CMAKE_C_COMPILER}
       ${PROJECT_SOURCE_DIR}/include $<TARGET_FILE:lumivane>)
 endif()

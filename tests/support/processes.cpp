@@ -32,24 +32,30 @@ void KeepTheStartingEnvironment() {
   }
 }
 
-bool RanInAFreshProcess() {
-  const testing::UnitTest& tests = *testing::UnitTest::GetInstance();
-  if (tests.test_to_run_count() == 1 && GTEST_FLAG_GET(repeat) == 1) return false;
-  const testing::TestInfo& test = *tests.current_test_info();
+pid_t StartTestAfresh(std::vector<std::string> variables) {
+  const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
   std::string program = program_invocation_name;
   std::string filter = std::string("--gtest_filter=") + test.test_suite_name() + "." + test.name();
   std::string brief = "--gtest_brief=1";
   char* const arguments[] = {program.data(), filter.data(), brief.data(), nullptr};
+  variables.insert(variables.begin(), StartingEnvironment().begin(), StartingEnvironment().end());
   std::vector<char*> environment;
-  for (std::string& variable : StartingEnvironment()) environment.push_back(variable.data());
+  environment.reserve(variables.size() + 1);
+  for (std::string& variable : variables) environment.push_back(variable.data());
   environment.push_back(nullptr);
 
   std::fflush(nullptr);
-  pid_t child = 0;
+  pid_t child = -1;
   const int error =
       posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, arguments, environment.data());
   EXPECT_EQ(error, 0) << "cannot start a process for the test";
-  if (error == 0) {
+  return error == 0 ? child : -1;
+}
+
+bool RanInAFreshProcess() {
+  const testing::UnitTest& tests = *testing::UnitTest::GetInstance();
+  if (tests.test_to_run_count() == 1 && GTEST_FLAG_GET(repeat) == 1) return false;
+  if (const pid_t child = StartTestAfresh({}); child > 0) {
     EXPECT_TRUE(ChildSucceeds(child)) << "in a process of its own";
   }
   return true;

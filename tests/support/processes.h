@@ -64,6 +64,10 @@ inline void InChildAs(const Account& account, const std::function<void()>& body)
 // True once the test has run elsewhere; false when it runs here.
 bool RanInAFreshProcess();
 
+// Starts the test alone in a new process, from the environment this one started with and
+// `variables` ("NAME=VALUE") besides. -1 when it cannot.
+pid_t StartTestAfresh(std::vector<std::string> variables);
+
 // Called by main before anything changes the environment.
 void KeepTheStartingEnvironment();
 

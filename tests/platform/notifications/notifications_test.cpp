@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <future>
 #include <thread>
 
@@ -193,6 +194,39 @@ TEST_F(Notices, StoppingWaitsForAHandlerOnAnotherThreadButNotForItself) {
   state.entered.get_future().wait();
   PXStopObserving(state.observer);
   EXPECT_TRUE(state.finished);
+}
+
+// The processes it starts exit while their threads post. The race detector and the address checker
+// fail one that reads what the exit has freed; most did, while a string that the posts read was
+// destroyed at exit.
+TEST_F(Notices, ExitWhileThreadsPostReadsNothingThatItFreed) {
+  constexpr char kPosting[] = "LUMIVANE_TEST_POSTING";
+  constexpr uint32_t kProcesses = 10;
+  constexpr uint32_t kThreads = 4;
+  if (std::getenv(kPosting) != nullptr) {
+    const auto ignore = [](const char*, PXDictionaryRef, void*) {};
+    ASSERT_EQ(PXObserveNotices(kPXDistributedCentre, nullptr, ignore, nullptr, nullptr),
+              kCMSuccess);
+    static constinit std::atomic<uint32_t> posts = 0;
+    for (uint32_t thread = 0; thread < kThreads; ++thread) {
+      std::thread([] {
+        for (;;) {
+          PostNotice(kPXDistributedCentre, "exit", nullptr);
+          ++posts;
+        }
+      }).detach();
+    }
+    while (posts < 10 * kThreads) std::this_thread::yield();
+    std::exit(EXIT_SUCCESS);
+  }
+
+  std::vector<pid_t> processes;
+  for (uint32_t process = 0; process < kProcesses; ++process) {
+    processes.push_back(StartTestAfresh({std::string(kPosting) + "=1"}));
+  }
+  uint32_t failed = 0;
+  for (const pid_t process : processes) failed += process < 0 || !ChildSucceeds(process);
+  EXPECT_EQ(failed, 0U) << "of " << kProcesses << " processes";
 }
 
 }  // namespace
