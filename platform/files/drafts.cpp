@@ -6,8 +6,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <memory>
+
+#include "platform/base/status.h"
 
 namespace lumivane {
 namespace {
@@ -38,6 +41,23 @@ bool LockNewDraft(const File& draft) {
   return false;
 }
 
+// Errors of link(2) that mean that the file system makes no links.
+bool LinksAreUnsupported(int error) {
+  return error == EPERM || error == EMLINK || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+void CopyIntoNewFile(const File& draft, const std::string& path) {
+  const File placed =
+      File::Open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, draft.Status().st_mode & 0777);
+  try {
+    placed.CopyFrom(draft);
+    placed.Sync();
+  } catch (...) {
+    unlink(path.c_str());
+    throw;
+  }
+}
+
 }  // namespace
 
 File CreateDraftNamed(const std::string& path, mode_t mode) {
@@ -59,6 +79,20 @@ File CreateDraft(const std::string& folder, std::string_view prefix, mode_t mode
     if (errno != EEXIST && errno != EAGAIN) break;
   }
   return {};
+}
+
+void PublishDraft(const File& draft, const std::string& draftPath, const std::string& path) {
+  draft.Sync();
+  if (link(draftPath.c_str(), path.c_str()) != 0) {
+    Require(errno != EEXIST, kCMFileExists);
+    Require(LinksAreUnsupported(errno), StatusFromErrno(errno));
+    if (renameat2(AT_FDCWD, draftPath.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+      return;
+    }
+    Require(errno == EINVAL || errno == ENOSYS, StatusFromErrno(errno));
+    CopyIntoNewFile(draft, path);
+  }
+  unlink(draftPath.c_str());
 }
 
 bool IsAbandonedDraft(const File& file) {

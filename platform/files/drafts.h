@@ -22,6 +22,12 @@ File CreateDraftNamed(const std::string& path, mode_t mode);
 // Whether `file` is a draft whose writer has gone. If so, it stays locked while `file` is open.
 bool IsAbandonedDraft(const File& file);
 
+// Gives the finished draft at `draftPath` the name `path` as well, and then drops its own, never
+// taking the place of another file: kCMFileExists when something has that name. Where the file
+// system can neither link nor rename without replacing, the contents are copied into a new file of
+// that name, which a writer that dies may leave cut short.
+void PublishDraft(const File& draft, const std::string& draftPath, const std::string& path);
+
 // Removes the user's drafts in `folder` whose names begin with `prefix` and whose writers have
 // gone. Drafts of other users, and items that are not regular files, are left alone.
 void RemoveAbandonedDrafts(const std::string& folder, std::string_view prefix) noexcept;

@@ -1,15 +1,21 @@
 #include "services/images/image_output.h"
 
-#include "manager/storage/file_layer.h"
+#include <unistd.h>
+
 #include "platform/base/status.h"
 #include "platform/files/alias.h"
 #include "platform/files/catalog.h"
+#include "platform/files/drafts.h"
 #include "platform/files/file_spec.h"
+#include "platform/files/kept_copy.h"
 #include "platform/files/path.h"
 #include "platform/files/replacement.h"
+#include "platform/folders/folders.h"
 
 namespace lumivane {
 namespace {
+
+constexpr char kDraftPrefix[] = ".lv-image-";
 
 FileInformation InformationOfImage(const FSSpec& image) {
   const std::string path = PathOfSpec(image);
@@ -26,8 +32,8 @@ FSSpec ProcessSpecInto(const FSSpec& image, const FSSpec* destination) {
   return SpecWithName(SpecOfFolder(path), NameOfPath(PathOfSpec(image)));
 }
 
-void ExchangeTemp(const FSSpec& temp, const FSSpec& destination) {
-  ReplaceFileWith(PathOfSpec(destination), PathOfSpec(temp));
+void ExchangeTemp(const std::string& temp, const std::string& destination) {
+  ReplaceFileWith(destination, temp);
 }
 
 }  // namespace
@@ -37,21 +43,43 @@ ImageOutput::ImageOutput(const FSSpec& image, const FSSpec* destination, bool re
   const std::string named = PathOfSpec(ProcessSpecInto(image, destination));
   Require(!FindInCatalog(named) || (replace && !IsFolder(named)), kCMFileExists);
 
-  const std::string path = FollowAliases(named);
-  destination_ = result_ = SpecOfPath(path);
-  usedTemp_ = FindInCatalog(path).has_value();
-  Check(usedTemp_ ? CreateTempFile(&destination_, &result_, information.creator, information.type)
-                  : FileCreate(&result_, information.creator, information.type, 0));
+  destination_ = FollowAliases(named);
+  replacing_ = FindInCatalog(destination_).has_value();
+  if (replacing_) RestoreInterruptedWriteOver(destination_);
+  // A new image can only appear whole under its name from a draft on the same file system.
+  const std::string folder = replacing_ ? TemporaryItemsFolderNear(FolderOfPath(destination_))
+                                        : FolderOfPath(destination_);
+  RemoveAbandonedDrafts(folder, kDraftPrefix);
+  draft_ = CreateDraft(folder, kDraftPrefix, replacing_ ? kPrivateFileMode : kDefaultFileMode,
+                       draftPath_);
+  Require(draft_.IsOpen(), StatusFromErrno(errno));
+  try {
+    if (information.type != 0) {
+      WriteFileInformation(draftPath_, {.type = information.type, .creator = information.creator});
+    }
+    result_ = SpecOfPath(draftPath_);
+  } catch (...) {
+    unlink(draftPath_.c_str());
+    throw;
+  }
 }
 
 ImageOutput::~ImageOutput() {
-  if (!keepResult_) FileDelete(&result_);
+  if (!draftPath_.empty()) unlink(draftPath_.c_str());
 }
 
 void ImageOutput::Commit() {
-  if (usedTemp_) ExchangeTemp(result_, destination_);
-  // The temporary file is gone now, and its name may be another operation's already.
-  keepResult_ = true;
+  if (replacing_) {
+    ExchangeTemp(draftPath_, destination_);
+  } else {
+    PublishDraft(draft_, draftPath_, destination_);
+  }
+  draftPath_.clear();
+}
+
+void RestoreInterruptedImage(const FSSpec& image) noexcept {
+  // A specification that leads nowhere is for the plug-ins to turn down.
+  Guarded([&] { RestoreInterruptedWriteOver(PathOfSpec(image)); });
 }
 
 }  // namespace lumivane

@@ -47,6 +47,7 @@ template <class Operation>
 CMStatus WriteImage(const FSSpec* image, const FSSpec* destination, bool replace,
                     Operation operation) {
   if (image == nullptr) return kCMBadParameter;
+  RestoreInterruptedImage(*image);
   return Guarded([&] {
     ImageOutput output(*image, destination, replace);
     operation(ImageJob(*image, output.Spec()));
@@ -57,6 +58,7 @@ CMStatus WriteImage(const FSSpec* image, const FSSpec* destination, bool replace
 template <class Entry, class... Arguments>
 CMStatus ReadImage(const FSSpec* image, const char* name, Arguments... arguments) {
   if (image == nullptr) return kCMBadParameter;
+  RestoreInterruptedImage(*image);
   return Guarded(
       [&] { return CallImageEntry<Entry>(FindValidPlugin(*image), name, *image, arguments...); });
 }
@@ -99,6 +101,7 @@ using namespace lumivane;
 
 CMStatus CMValidImage(const FSSpec* image) {
   if (image == nullptr) return kCMBadParameter;
+  RestoreInterruptedImage(*image);
   return Guarded([&] { FindValidPlugin(*image); });
 }
 

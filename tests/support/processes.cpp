@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,6 +111,18 @@ std::optional<Account> AccountToBecome(const char* name) {
 }
 
 }  // namespace
+
+void WaitForChange(const std::filesystem::path& path) {
+  const auto ChangeTime = [&] {
+    struct stat status {};
+    stat(path.c_str(), &status);
+    return std::pair(status.st_ctim.tv_sec, status.st_ctim.tv_nsec);
+  };
+  const auto before = ChangeTime();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (ChangeTime() == before && std::chrono::steady_clock::now() < end) {
+  }
+}
 
 pid_t StartChild(const std::function<void()>& body) {
   std::fflush(nullptr);

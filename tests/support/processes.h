@@ -31,6 +31,10 @@ inline void InChild(const std::function<void()>& body) {
   EXPECT_TRUE(ChildSucceeds(StartChild(body)));
 }
 
+// Returns once the file at `path` has changed, as a writer in another process begins to write it,
+// or after a second at most.
+void WaitForChange(const std::filesystem::path& path);
+
 // Tests of what one user may do to another run as ordinary users. Under the administrator they are
 // "nobody" and, for the stranger, "daemon"; anyone else runs them as themselves, with no stranger.
 struct Account {

@@ -319,19 +319,6 @@ std::vector<std::string> NamesIn(const fs::path& folder) {
   }
 }
 
-// Or a second at most.
-void WaitForChange(const fs::path& path) {
-  const auto ChangeTime = [&] {
-    struct stat status {};
-    stat(path.c_str(), &status);
-    return std::pair(status.st_ctim.tv_sec, status.st_ctim.tv_nsec);
-  };
-  const auto before = ChangeTime();
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  while (ChangeTime() == before && std::chrono::steady_clock::now() < end) {
-  }
-}
-
 // As an attacker who may kill the saving process at any moment would: the file must stay either
 // profile, once opened again by its owner, and leave nothing beside it after the next save.
 TEST(Saving, AKilledSaveLeavesTheOldOrTheNewProfileAndNoDraft) {

@@ -1,7 +1,12 @@
 // The sample plug-in, through the image operations.
+#include <sys/wait.h>
 #include <tiffio.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <random>
+#include <thread>
 
 #include "tests/services/images/image_fixture.h"
 #include "tests/support/bitmaps.h"
@@ -337,6 +342,129 @@ TEST_F(TiffPlugin, ACutOrDamagedFileGivesAStatusAndStaysAsItIs) {
     EXPECT_TRUE(ReadFile(inPath_) == file);
   }
   EXPECT_THAT(Files(), ElementsAre("in.tif"));
+}
+
+// The regular files of `owner` below `folder`, hidden ones included.
+std::vector<std::string> FilesBelow(const fs::path& folder, const Account& owner) {
+  std::vector<std::string> names;
+  for (const auto& item : fs::recursive_directory_iterator(folder)) {
+    struct stat status {};
+    if (lstat(item.path().c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        status.st_uid == owner.user) {
+      names.push_back(item.path().filename());
+    }
+  }
+  std::ranges::sort(names);
+  return names;
+}
+
+// As an attacker who may kill the writing process at any moment would: the destination must be
+// missing, or either whole image once its owner has opened it again, and the next writer clears
+// what the killed ones left among the temporary items or beside the image.
+TEST_F(TiffPlugin, AKilledWriterLeavesTheOldOrTheNewImageAndNoDraft) {
+  RUN_IN_A_FRESH_PROCESS();
+  constexpr int kKills = 40;
+  // Until a kill has come while the image was being written, or written over.
+  constexpr int kMostKills = 600;
+  constexpr int kLongestWait = 40'000;  // Microseconds.
+  constexpr int kLongestWaitAfterChange = 500;
+  const std::optional<Account> owner = OrdinaryUser();
+  if (!owner) GTEST_SKIP() << kNeedsAccounts;
+  fs::permissions(Root(), fs::perms::all);
+  // Written after the pixels: two images that differ in most of their bytes.
+  const Ref<CMProfile> large[2] = {FromBytes(MatrixProfile().Build()),
+                                   FromBytes(WideProfile().Build())};
+  for (int each : {0, 1}) PutTag(large[each], kFirst, Pattern(kMiB, each));
+  const CMProfileRef profiles[2] = {large[0].get(), large[1].get()};
+  Save(inPath_, Picture({}, 256, 256));
+  Bytes versions[2];
+  for (int each : {0, 1}) {
+    ASSERT_EQ(CMEmbedImage(in_, nullptr, 1, profiles[each]), kCMSuccess);
+    versions[each] = ReadFile(inPath_);
+  }
+  const struct {
+    std::string_view name;
+    bool overTheImage;
+    fs::perms folder;  // For its owner, who also owns the image.
+  } cases[] = {{"new", false, fs::perms(0755)},
+               {"over, beside", true, fs::perms(0755)},
+               {"over, in place", true, fs::perms(0555)}};
+  std::minstd_rand random(17);
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    const fs::path folder = NewFolder();
+    const fs::path image = folder / "in.tif";
+    const fs::path written = each.overTheImage ? image : folder / "out.tif";
+    WriteFile(image, versions[1]);
+    ASSERT_EQ(chown(folder.c_str(), owner->user, owner->group), 0);
+    ASSERT_EQ(chown(image.c_str(), owner->user, owner->group), 0);
+    FSSpec imageSpec{};
+    FSSpec writtenSpec{};
+    ASSERT_EQ(PXFileSpecFromPath(image.c_str(), &imageSpec), kCMSuccess);
+    PXFileSpecFromPath(written.c_str(), &writtenSpec);  // Of a file that may not be there yet.
+    fs::permissions(folder, each.folder);
+    const std::vector<std::string> expected = each.overTheImage
+                                                  ? std::vector<std::string>{"in.tif"}
+                                                  : std::vector<std::string>{"in.tif", "out.tif"};
+    const auto write = [&](int version) {
+      return CMEmbedImage(&imageSpec, each.overTheImage ? nullptr : &writtenSpec, each.overTheImage,
+                          profiles[version]);
+    };
+
+    const bool inPlace = each.folder == fs::perms(0555);
+    int interrupted = 0;
+    for (int kill = 0; kill < kKills || (interrupted == 0 && kill < kMostKills); ++kill) {
+      const pid_t writer = StartChildAs(*owner, [&] {
+        for (int version = 0;; version ^= 1) {
+          if (!each.overTheImage) unlink(written.c_str());
+          write(version);
+        }
+      });
+      // Every other kill comes soon after the image begins to change, where a write over it is
+      // most likely to be cut short; the wait is spent awake, since a sleep may last far longer.
+      if (kill % 2 == 0) {
+        WaitForChange(written);
+        const auto end = std::chrono::steady_clock::now() +
+                         std::chrono::microseconds(random() % kLongestWaitAfterChange);
+        while (std::chrono::steady_clock::now() < end) {
+        }
+      } else {
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % kLongestWait));
+      }
+      ::kill(writer, SIGKILL);
+      waitpid(writer, nullptr, 0);
+      const Bytes left = ReadFile(written);
+      const bool whole = left == versions[0] || left == versions[1];
+      if (!each.overTheImage) {
+        ASSERT_TRUE(left.empty() || whole) << "after kill " << kill;
+      }
+      // Where the image is written in place, only a cut-short image shows that a kill came in the
+      // middle; elsewhere, what the writer had begun.
+      const auto begun = [&](const std::string& name) {
+        return std::ranges::find(expected, name) == expected.end();
+      };
+      interrupted += inPlace ? !whole
+                             : !FilesBelow(Root() / "tmp", *owner).empty() ||
+                                   std::ranges::any_of(FilesBelow(folder, *owner), begun);
+
+      InChildAs(*owner, [&] {
+        uint32_t count = 0;
+        EXPECT_EQ(CMCountImageProfiles(&imageSpec, &count), kCMSuccess);
+      });
+      const Bytes now = ReadFile(written);
+      ASSERT_TRUE(now == versions[0] || now == versions[1] || (now.empty() && left.empty()))
+          << "after kill " << kill;
+    }
+    InChildAs(*owner, [&] {
+      if (!each.overTheImage) unlink(written.c_str());
+      EXPECT_EQ(write(0), kCMSuccess);
+    });
+    EXPECT_EQ(ReadFile(written), versions[0]);
+    EXPECT_EQ(FilesBelow(folder, *owner), expected);
+    EXPECT_THAT(FilesBelow(Root() / "tmp", *owner), testing::IsEmpty());
+    // Otherwise no kill came in the middle of a write, and nothing was tested.
+    EXPECT_GT(interrupted, 0);
+  }
 }
 
 }  // namespace
