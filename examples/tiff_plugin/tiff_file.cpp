@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 
@@ -41,7 +42,9 @@ TiffFile::TiffFile(const FSSpec& spec, const char* mode) {
 
   // O_NONBLOCK: a pipe in the image's place must not stop the caller.
   const int descriptor = open(path, (reading ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_CLOEXEC);
+  Require(descriptor >= 0 || errno != ENOMEM, kCMOutOfMemory);
   Require(descriptor >= 0, reading ? kNotTIFF : kCMCannotOpenFile);
+  errno = 0;  // So that only libtiff's own lack of memory is taken for one.
   const bool ours = !reading || BeginsAsTIFF(descriptor);
   if (ours) tiff_.reset(TIFFFdOpenExt(descriptor, path, mode, options.get()));
   if (!tiff_) close(descriptor);
@@ -49,11 +52,30 @@ TiffFile::TiffFile(const FSSpec& spec, const char* mode) {
   Expect(tiff_ != nullptr);
 }
 
-void TiffFile::Expect(bool succeeded) const { Require(succeeded && !faulty_, kDamaged); }
+void TiffFile::Expect(bool succeeded) const {
+  Require(succeeded && !faulty_, outOfMemory_ ? kCMOutOfMemory : kDamaged);
+}
 
-int TiffFile::OnError(TIFF*, void* self, const char*, const char*, va_list) {
-  static_cast<TiffFile*>(self)->faulty_ = true;
+// libtiff tells of lack of memory only in words, which vary; the allocator's errno says it plainly.
+// When it runs out of memory while adding a tag to a directory, it has already counted the tag's
+// slot that it could not make, and would free whatever lies there when the file is closed.
+int TiffFile::OnError(TIFF*, void* self, const char*, const char* format, va_list) {
+  auto* file = static_cast<TiffFile*>(self);
+  file->faulty_ = true;
+  if (errno == ENOMEM) file->outOfMemory_ = true;
+  if (std::strstr(format, "Failed to allocate space for list of custom values") != nullptr) {
+    file->halfMade_ = true;
+  }
   return 1;
+}
+
+// Such a directory is left unfreed: memory has run out, and this costs a few blocks of it.
+void TiffFile::Closer::operator()(TIFF* tiff) const {
+  if (*halfMade) {
+    close(TIFFFileno(tiff));
+  } else {
+    TIFFClose(tiff);
+  }
 }
 
 // Sound files draw warnings too, about private tags above all. But libtiff also merely warns of a

@@ -19,7 +19,8 @@ class TiffFile {
 
   TIFF* Get() const { return tiff_.get(); }
 
-  // Throws unless `succeeded`, and libtiff has found no fault so far.
+  // Throws unless `succeeded`, and libtiff has found no fault so far: kCMOutOfMemory when libtiff
+  // ran out of memory, else kDamaged.
   void Expect(bool succeeded) const;
 
   // While pixels are decoded, a warning means that some of them were made up.
@@ -29,9 +30,17 @@ class TiffFile {
   static int OnError(TIFF*, void* self, const char* module, const char* format, va_list);
   static int OnWarning(TIFF*, void* self, const char* module, const char* format, va_list);
 
+  // Closes the file, but only lets libtiff free a directory that it has made whole.
+  struct Closer {
+    const bool* halfMade;
+    void operator()(TIFF* tiff) const;
+  };
+
   bool strict_ = false;
   bool faulty_ = false;
-  std::unique_ptr<TIFF, decltype(&TIFFClose)> tiff_{nullptr, TIFFClose};
+  bool outOfMemory_ = false;
+  bool halfMade_ = false;
+  std::unique_ptr<TIFF, Closer> tiff_{nullptr, Closer{&halfMade_}};
 };
 
 }  // namespace tiff_plugin

@@ -1,6 +1,8 @@
 #include "tiff_writer.h"
 
 #include <algorithm>
+#include <new>
+#include <vector>
 
 #include "failure.h"
 #include "lumivane/profile.h"
@@ -23,6 +25,19 @@ uint16_t CompressionFor(const TiffReader& model) {
   TIFFGetField(model.Tags(), TIFFTAG_COMPRESSION, &compression);
   return compression == COMPRESSION_NONE || compression == COMPRESSION_PACKBITS ? compression
                                                                                 : COMPRESSION_LZW;
+}
+
+// Takes the profile's bytes as they stream out of the library, which learns why when this fails.
+CMCallbackStatus CollectProfile(FlattenCommand command, int32_t* size, void* data, void* refCon) {
+  if (command != kFlattenWrite) return kCMSuccess;
+  try {
+    auto& bytes = *static_cast<std::vector<uint8_t>*>(refCon);
+    const auto* from = static_cast<const uint8_t*>(data);
+    bytes.insert(bytes.end(), from, from + *size);
+    return kCMSuccess;
+  } catch (const std::bad_alloc&) {
+    return kCMOutOfMemory;
+  }
 }
 
 }  // namespace
@@ -74,10 +89,9 @@ void TiffWriter::CopyDescription(const TiffReader& model) {
 }
 
 void TiffWriter::Embed(CMProfileRef profile) {
-  const std::unique_ptr<PXData, decltype(&PXRelease)> data(CMProfileCopyICCData(nullptr, profile),
-                                                           PXRelease);
-  Require(data != nullptr, kCMInvalidProfile);
-  Set(TIFFTAG_ICCPROFILE, static_cast<uint32_t>(PXDataSize(data.get())), PXDataBytes(data.get()));
+  std::vector<uint8_t> bytes;
+  Check(CMFlattenProfile(profile, 0, CollectProfile, &bytes, nullptr));
+  Set(TIFFTAG_ICCPROFILE, static_cast<uint32_t>(bytes.size()), bytes.data());
 }
 
 void TiffWriter::WriteRows(uint8_t* pixels, uint32_t count) {

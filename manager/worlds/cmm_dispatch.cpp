@@ -58,7 +58,8 @@ void* GetCMMFunction(CMMInstanceRef instance, CMMSelector selector) {
   CMMRefRec& record = *instance->record;
   void* entry = record.entries[index].load();
   if (entry == nullptr && record.bundle != nullptr) {
-    entry = record.bundle->FindFunction(gFTab[index]);
+    // Null as well when memory runs out; the next call looks again.
+    entry = GuardedValue([&] { return record.bundle->FindFunction(gFTab[index]); });
     record.entries[index].store(entry);
   }
   return entry;

@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
+
 #include "platform/base/status.h"
 #include "platform/files/catalog.h"
 #include "platform/files/file.h"
@@ -56,13 +58,17 @@ class ManifestReader final : public nlohmann::json::json_sax_t {
   int depth_ = 0;
 };
 
-// The items of a folder that may be missing or closed to the user, hidden ones left out.
+// The items of a folder that may be missing or closed to the user, hidden ones left out. Any other
+// failure, lack of memory above all, is thrown: taken for an empty folder, it would hide bundles
+// from a list that is built once.
 std::vector<std::string> VisibleItems(const std::string& folder) {
   try {
     std::vector<std::string> names = ListFolder(folder);
     std::erase_if(names, [](const std::string& name) { return name.starts_with('.'); });
     return names;
-  } catch (const StatusError&) {
+  } catch (const StatusError& error) {
+    const CMStatus status = error.status;
+    if (status != kCMFileNotFound && status != kCMAccessRefused && status != kCMBadFileName) throw;
     return {};
   }
 }
@@ -129,7 +135,10 @@ void* Bundle::Code() {
   const std::optional<std::string> path = given ? TrustedPath(*given, top_) : std::nullopt;
   // The loader would wait on a pipe.
   if (path && File::TryOpen(*path, O_RDONLY).IsOpen()) {
+    errno = 0;
     code_ = dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The loader tells why only in words; its allocator's errno says lack of memory plainly.
+    Require(code_ != nullptr || errno != ENOMEM, kCMOutOfMemory);
   }
   return code_;
 }

@@ -26,7 +26,8 @@ class Bundle {
 
   Bundle(std::string folder, std::string top, Texts texts, uint32_t version);
 
-  // Null unless the folder has a manifest that can be read, and the bundle is trusted.
+  // Null unless the folder has a manifest that can be read, and the bundle is trusted. Throws when
+  // memory runs out, or the bundle's folder is there but cannot be read.
   static std::shared_ptr<Bundle> Open(const std::string& folder, const std::string& top);
 
   uint32_t Version() const { return version_; }
@@ -39,7 +40,7 @@ class Bundle {
   // Whether the code is loaded now.
   bool Load() { return Code() != nullptr; }
   // Loads the code if need be. Null when that fails, when the code is no longer trusted, or it has
-  // no such function.
+  // no such function; throws as Open does, and the next call tries again.
   void* FindFunction(const char* name);
 
  private:
@@ -61,7 +62,8 @@ inline constexpr std::string_view kCMMFolder = "Lumivane/CMMs";
 inline constexpr std::string_view kImagePluginFolder = "Lumivane/Scripting";
 
 // The trusted bundles in a subfolder of a domain's library folder, in the order of their names.
-// None in a domain that may not hold code (MayHoldCode of folders.h).
+// None in a domain that may not hold code (MayHoldCode of folders.h), or where the subfolder is
+// missing or closed to the user; any other failure is thrown, so that no bundle is passed over.
 std::vector<std::shared_ptr<Bundle>> FindBundles(PXFolderDomain domain, std::string_view subfolder);
 
 // The library's own bundle, the system's Lumivane folder. Null unless it was given a manifest.

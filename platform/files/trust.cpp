@@ -3,17 +3,23 @@
 #include <sys/auxv.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
+#include "platform/base/status.h"
 #include "platform/files/path.h"
 
 namespace lumivane {
 namespace {
 
+// Lack of memory is thrown, so that it is never taken for an item that cannot be trusted.
 std::optional<std::string> RealPath(const std::string& path) {
   char resolved[PATH_MAX];
-  if (path.empty() || realpath(path.c_str(), resolved) == nullptr) return std::nullopt;
+  if (path.empty() || realpath(path.c_str(), resolved) == nullptr) {
+    Require(errno != ENOMEM, kCMOutOfMemory);
+    return std::nullopt;
+  }
   return resolved;
 }
 

@@ -25,7 +25,8 @@ bool IsTrustedStatus(const struct stat& status);
 // IsTrustedStatus. The folders are examined up to the real `top`, itself included, when the item
 // lies inside it, and up to the root when a link leads elsewhere. Nothing otherwise.
 //
-// Open the real path, not `item`: whatever was examined then stays what is opened.
+// Open the real path, not `item`: whatever was examined then stays what is opened. Throws
+// kCMOutOfMemory when memory runs out on the way.
 std::optional<std::string> TrustedPath(const std::string& item, const std::string& top);
 
 }  // namespace lumivane
