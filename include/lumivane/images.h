@@ -11,8 +11,12 @@
  *  `replace` is true, and else gives kCMFileExists; it keeps its permissions and the aliases that
  *  lead to it. After a failure the destination is as it was, and no file is left behind.
  *
- *  A device profile is one of the input, display, output or colour-space class. The flags, quality
- *  and intent that these calls write into the headers of the caller's profiles stay there.
+ *  A device profile is one of the input, display, output or colour-space class.
+ *
+ *  The calls that write an image with profiles change the headers of the caller's own profile
+ *  objects, as each says below, before the plug-in writes, and the changes stay, also when the call
+ *  then fails. A world that NCWNewColorWorld makes later from the same reference takes that intent
+ *  and quality, and CMUpdateProfile saves them. To keep them apart, pass a copy (CMCopyProfile).
  */
 #ifndef LUMIVANE_IMAGES_H
 #define LUMIVANE_IMAGES_H
@@ -41,11 +45,12 @@ LUMIVANE_API CMStatus CMCountImageProfiles(const FSSpec* image, uint32_t* count)
 LUMIVANE_API CMStatus CMGetIndImageProfile(const FSSpec* image, uint32_t index,
                                            CMProfileRef* profile);
 
-/** Writes the image with `profile` in place of the one embedded at `index`, counted from 1. */
+/** Writes the image with `profile` in place of the one embedded at `index`, counted from 1. The
+ *  library leaves the profile's header as it is. */
 LUMIVANE_API CMStatus CMSetIndImageProfile(const FSSpec* image, const FSSpec* destination,
                                            CMBoolean replace, uint32_t index, CMProfileRef profile);
 
-/** Writes the image with `profile` embedded, which gets kCMFlagEmbedded.
+/** Writes the image with `profile` embedded, after setting kCMFlagEmbedded in its header.
  *  @return 0, or kCMUnsuitableEmbedProfile unless it is a device profile of the image's space. */
 LUMIVANE_API CMStatus CMEmbedImage(const FSSpec* image, const FSSpec* destination,
                                    CMBoolean replace, CMProfileRef profile);
@@ -54,9 +59,11 @@ LUMIVANE_API CMStatus CMEmbedImage(const FSSpec* image, const FSSpec* destinatio
 LUMIVANE_API CMStatus CMUnembedImage(const FSSpec* image, const FSSpec* destination,
                                      CMBoolean replace);
 
-/** Writes the image matched from `source` to `target`. The first gets `quality`, a kCMQuality
- *  constant, and `intent`; the second gets kCMFlagEmbedded. With a NULL source the plug-in is given
- *  the default profile of the image's space, and may prefer an embedded one.
+/** Writes the image matched from `source` to `target`. The source's header gets `quality`, a
+ *  kCMQuality constant, unless it is kCMKeepQuality, and `intent`, unless it is kCMKeepIntent; the
+ *  target's gets kCMFlagEmbedded. With a NULL source the plug-in is given the default profile of
+ *  the image's space (defaults.h), which for RGB is generic RGB, not sRGB, unless another has been
+ *  chosen, and may prefer an embedded one, as the TIFF plug-in does.
  *  @return 0; kCMUnsuitableSourceProfile unless the source is a device profile of the image's
  *  space; kCMUnsuitableDestinationProfile unless the target is one of a space that the plug-in can
  *  write. */
@@ -65,14 +72,16 @@ LUMIVANE_API CMStatus CMMatchImage(const FSSpec* image, const FSSpec* destinatio
                                    icRenderingIntent intent, CMProfileRef target);
 
 /** Writes the image as it would look on the device of `target`, in the space of `proof`, the device
- *  that shows it. `proof` is treated as CMMatchImage treats its target; `target` is not examined.
+ *  that shows it. The source is treated as by CMMatchImage, and so is `proof` as its target: the
+ *  proof's header gets kCMFlagEmbedded. `target` is neither examined nor written.
  *  @return 0, kCMUnsuitableSourceProfile or kCMUnsuitableProofProfile. */
 LUMIVANE_API CMStatus CMProofImage(const FSSpec* image, const FSSpec* destination,
                                    CMBoolean replace, uint32_t quality, CMProfileRef source,
                                    icRenderingIntent intent, CMProfileRef target,
                                    CMProfileRef proof);
 
-/** Writes the image converted by `link`, which gets `quality`, `intent` and kCMFlagEmbedded.
+/** Writes the image converted by `link`, whose header gets `quality` and `intent`, as in
+ *  CMMatchImage, and kCMFlagEmbedded.
  *  @return 0, or kCMUnsuitableLinkProfile unless it is a device link from the image's space to one
  *  that the plug-in can write. */
 LUMIVANE_API CMStatus CMLinkImage(const FSSpec* image, const FSSpec* destination, CMBoolean replace,

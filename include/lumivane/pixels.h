@@ -112,7 +112,11 @@ enum LUMIVANE_UNSIGNED {
    *
    * Any may be reversed, Lab signed and CMYK inverted; those with alpha may be premultiplied.
    * Those of 16-bit words, except HSV and HLS, may be little-endian, and Gray16, RGB16, CMYK16 and
-   * Lab16 half-range. Signed, inverted and half-range pixels are matched more slowly. */
+   * Lab16 half-range. Signed, inverted and half-range pixels are matched more slowly.
+   *
+   * Samples that a program holds as uint16_t values are little-endian on this host, and so are
+   * those that libtiff reads. Their layout needs kCMPixelLittleEndian, as in
+   * `kCMLayoutRGB16 | kCMPixelLittleEndian`; without it each sample is read byte-swapped. */
   kCMLayoutGray8 = kCMModelGray | kCMPack1x8,
   kCMLayoutGrayAlpha8 = kCMModelGray | kCMPack2x8 | kCMPixelAlpha,
   kCMLayoutGray16 = kCMModelGray | kCMPack16,

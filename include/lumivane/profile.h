@@ -1,4 +1,5 @@
-/** @file Opening, making, copying and saving ICC profiles.
+/** @file Opening, making, copying and saving ICC profiles. Their headers and tags are read and
+ *  changed through elements.h, their descriptions through descriptions.h.
  *
  *  An open profile is a private copy: edits (elements.h, descriptions.h) reach its location only
  *  through CMUpdateProfile. References may be cloned and closed from any thread; all other calls on

@@ -48,7 +48,16 @@ enum LUMIVANE_UNSIGNED {
   kCMChainGeneral = 8,
 };
 
-/** Makes the world from `source` to `destination`; NULL for one of them is the system profile.
+/** Makes the world from `source` to `destination`; NULL for one of them is the system profile
+ *  (defaults.h): the default display's, else generic RGB, which is not sRGB.
+ *
+ *  The built-in CMM takes the intent and the kCMFlag bits, black-point compensation and quality
+ *  among them, from the source's header as it is now, which CMSetProfileHeader or an image call
+ *  (images.h) may have changed; the destination's header gives none of them. The quality, lookup
+ *  and gamut-check bits count only in a header that names kCMBuiltInCMM or no CMM, and
+ *  ZELPHCMM_QUALITY overrides the quality. For other settings, change the header of a copy of the
+ *  source (CMCopyProfile), or give them in an NCMConcatProfileSet.
+ *
  *  The candidates are the built-in CMM, then those that the destination and the source name.
  *  The caller disposes of `*world`; it is NULL after a failure.
  *  @return 0; kCMBadParameter for no profile at all, a reference that is not an open profile, or a
