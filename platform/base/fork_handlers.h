@@ -17,11 +17,11 @@ namespace lumivane {
 // worker pool, for one) cannot be taken here: its stage gives the child a fresh one instead.
 enum class ForkStage : uint8_t {
   kWorldProperties,    // held while a CMM is asked for a property
+  kPluginNames,        // held while the library's own bundle is opened for a CMM's names
   kBundleCode,         // held while a plug-in's code is loaded
   kEngineFloatTables,  // held while a world's chain is made into one table
   kEngineWorlds,       // held while a world's chain is adjusted to a job
   kEnginePreferences,  // held while the environment is read
-  kPluginNames,        // held while a plug-in's names are read from its bundle
   kNotices,            // held while the listening thread starts
   kOpenForks,
   kNameTable,
