@@ -52,9 +52,6 @@ void Match(const World& world) {
   EXPECT_EQ(CWMatchBitmap(world.get(), &bitmap, nullptr, nullptr, nullptr), kCMSuccess);
 }
 
-// Only a child that hangs takes a second, and it does not leave the test hanging.
-constexpr unsigned kSecondsForAChild = 30;
-
 TEST_F(Forks, LeaveTheChildTheLibraryWhileOthersMakeAndReleaseObjects) {
   CMProfileLocation file{kLocationFileSpec, {}};
   const std::string path = Save("local/Lumivane/Profiles/Matrix.icc");
@@ -86,7 +83,7 @@ TEST_F(Forks, LeaveTheChildTheLibraryWhileOthersMakeAndReleaseObjects) {
   for (uint32_t child = 0; child < kChildren; ++child) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     children.push_back(StartChild([&] {
-      alarm(kSecondsForAChild);
+      alarm(kPatience.count());  // so that a child that hangs does not leave the test hanging
       MakeAndRelease(100);  // enough to meet every shard of the registry of live objects
       UseTheLibrary(file, 1000 + child);
       Match(shared);
