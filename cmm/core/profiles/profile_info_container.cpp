@@ -26,7 +26,8 @@ CMMProfileInfo MakeStep(CMProfileRef reference, CMMMemMgr& memory,
 }
 
 // The private tags read so far, each with a hash of its bytes, so that finding a tag's earlier
-// twin costs no more than reading the tags did.
+// twin costs no more than reading the tags did: a tag is compared with the first of the same hash
+// alone, and bytes made to match another's hash cost one comparison, not one with each.
 class PrivateTags {
  public:
   // The earlier tag with the same bytes as `tag`, or none.
@@ -34,12 +35,11 @@ class PrivateTags {
     const auto* raw = dynamic_cast<const CMMRawTag*>(&tag);
     const ByteView bytes = raw != nullptr ? raw->Raw() : ByteView();
     const size_t hash = std::hash<std::string_view>()(AsText(bytes));
+    const auto first = std::ranges::find_if(
+        tags_, [&](const Read& read) { return read.raw != nullptr && read.hash == hash; });
     std::optional<size_t> same;
-    for (size_t i = 0; raw != nullptr && !same && i < tags_.size(); ++i) {
-      if (tags_[i].hash == hash && tags_[i].raw != nullptr &&
-          std::ranges::equal(tags_[i].raw->Raw(), bytes)) {
-        same = i;
-      }
+    if (raw != nullptr && first != tags_.end() && std::ranges::equal(first->raw->Raw(), bytes)) {
+      same = first - tags_.begin();
     }
     tags_.push_back({raw, hash});
     return same;
