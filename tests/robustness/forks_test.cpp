@@ -83,7 +83,8 @@ TEST_F(Forks, LeaveTheChildTheLibraryWhileOthersMakeAndReleaseObjects) {
   for (uint32_t child = 0; child < kChildren; ++child) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     children.push_back(StartChild([&] {
-      alarm(kPatience.count());  // so that a child that hangs does not leave the test hanging
+      // A child that hangs does not leave the test hanging.
+      alarm(kPatience.count());
       MakeAndRelease(100);  // enough to meet every shard of the registry of live objects
       UseTheLibrary(file, 1000 + child);
       Match(shared);
