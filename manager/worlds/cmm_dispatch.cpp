@@ -36,12 +36,14 @@ constexpr CMMCall<CMMSelector::kClose, CMMCloseEntry> CallCMMClose;
 }  // namespace
 
 OwnedCMM FindAndOpenCMM(CMFourCC type) {
-  return GuardedValue([&]() -> OwnedCMM {
+  return AttemptOr(OwnedCMM(), [&]() -> OwnedCMM {
     CMMRefRec* record = FindCMM(type);
     if (record == nullptr || (record->bundle != nullptr && !record->bundle->Load())) return nullptr;
     auto instance = std::make_unique<CMMInstance>();  // not closed unless it opens
     instance->record = record;
-    if (CallCMMOpen(instance.get(), record) != kCMSuccess) return nullptr;
+    const CMStatus status = CallCMMOpen(instance.get(), record);
+    Require(status != kCMOutOfMemory, status);
+    if (status != kCMSuccess) return nullptr;
     return OwnedCMM(instance.release());
   });
 }

@@ -44,7 +44,8 @@ struct CMMCloser {
 };
 using OwnedCMM = std::unique_ptr<CMMInstance, CMMCloser>;
 
-// Type 0 is the built-in CMM. Null when there is no such CMM, or it does not load or open.
+// Type 0 is the built-in CMM. Null when there is no such CMM, or it does not load or open; lack of
+// memory is thrown, so that it is not taken for a missing CMM.
 OwnedCMM FindAndOpenCMM(CMFourCC type);
 
 // Null when the CMM lacks the entry.

@@ -34,9 +34,13 @@ bool ValidFirstProf(const icHeader& header, CMFourCC space) {
   return UnderOneName(header.dataSpace) == UnderOneName(space) && ValidOtherProf(header);
 }
 
+void RequireSuitable(CMStatus status, CMStatus unsuitable) {
+  Require(status == kCMSuccess, status == kCMOutOfMemory ? status : unsuitable);
+}
+
 icHeader HeaderOrFail(CMProfileRef profile, CMStatus failure) {
   icHeader header{};
-  Require(CMGetProfileHeader(profile, &header) == kCMSuccess, failure);
+  RequireSuitable(CMGetProfileHeader(profile, &header), failure);
   return header;
 }
 
@@ -57,9 +61,10 @@ CMStatus SetProfileQualAndIntent(CMProfileRef profile, uint32_t quality, icRende
 Ref<CMProfile> OpenDefaultProfileQualAndIntent(CMFourCC space, uint32_t quality,
                                                icRenderingIntent intent) {
   Ref<CMProfile> profile;
-  if (CMGetDefaultProfileBySpace(space, profile.Out()) != kCMSuccess) return {};
-  if (SetProfileQualAndIntent(profile.get(), quality, intent, false) != kCMSuccess) return {};
-  return profile;
+  CMStatus status = CMGetDefaultProfileBySpace(space, profile.Out());
+  if (status == kCMSuccess) status = SetProfileQualAndIntent(profile.get(), quality, intent, false);
+  Require(status != kCMOutOfMemory, status);
+  return status == kCMSuccess ? profile : Ref<CMProfile>();
 }
 
 }  // namespace lumivane

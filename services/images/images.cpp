@@ -78,8 +78,8 @@ void MatchOrProof(const ImageJob& job, uint32_t quality, CMProfileRef source,
     source = opened.get();
     Require(source != nullptr, kCMUnsuitableSourceProfile);
   } else {
-    Require(SetProfileQualAndIntent(source, quality, intent, false) == kCMSuccess,
-            kCMUnsuitableSourceProfile);
+    RequireSuitable(SetProfileQualAndIntent(source, quality, intent, false),
+                    kCMUnsuitableSourceProfile);
   }
   Require(ValidFirstProf(HeaderOrFail(source, kCMUnsuitableSourceProfile), space),
           kCMUnsuitableSourceProfile);
@@ -88,8 +88,8 @@ void MatchOrProof(const ImageJob& job, uint32_t quality, CMProfileRef source,
   const CMStatus unsuitable =
       proof != nullptr ? kCMUnsuitableProofProfile : kCMUnsuitableDestinationProfile;
   const icHeader header = HeaderOrFail(last, unsuitable);
-  Require(ValidOtherProf(header) && job.CallValidateSpace(header.dataSpace) == kCMSuccess,
-          unsuitable);
+  Require(ValidOtherProf(header), unsuitable);
+  RequireSuitable(job.CallValidateSpace(header.dataSpace), unsuitable);
   MarkEmbedded(last);
   job.CallMatchImage(quality, intent, source, target, proof, defaultSource);
 }
@@ -169,12 +169,11 @@ CMStatus CMLinkImage(const FSSpec* image, const FSSpec* destination, CMBoolean r
   if (link == nullptr) return kCMBadParameter;
   return WriteImage(image, destination, replace, [&](const ImageJob& job) {
     const CMFourCC space = job.CallGetImageSpace();
-    Require(SetProfileQualAndIntent(link, quality, intent, true) == kCMSuccess,
-            kCMUnsuitableLinkProfile);
+    RequireSuitable(SetProfileQualAndIntent(link, quality, intent, true), kCMUnsuitableLinkProfile);
     const icHeader header = HeaderOrFail(link, kCMUnsuitableLinkProfile);
-    Require(header.deviceClass == kCMClassLink && header.dataSpace == space &&
-                job.CallValidateSpace(header.connectionSpace) == kCMSuccess,
+    Require(header.deviceClass == kCMClassLink && header.dataSpace == space,
             kCMUnsuitableLinkProfile);
+    RequireSuitable(job.CallValidateSpace(header.connectionSpace), kCMUnsuitableLinkProfile);
     job.CallMatchImage(quality, intent, link, nullptr, nullptr, false);
   });
 }
