@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <string_view>
 
 #include "lumivane/lumivane.h"
 #include "tests/support/processes.h"
@@ -80,9 +82,9 @@ void SaveImage(const fs::path& path, const Bytes& profile) {
   for (uint32_t y = 0; y < 2; ++y) TIFFWriteScanline(tiff.get(), row, y, 0);
 }
 
-// The first embedding of a process, with its Nth allocation failing for each N in turn, each in a
+// The first writing of a process, with its Nth allocation failing for each N in turn, each in a
 // process of its own: it ends in success or lack of memory, and the same call works afterwards.
-TEST(StarvedImages, AFirstEmbeddingRunsShortOfMemoryCleanlyAndWorksAfter) {
+TEST(StarvedImages, AFirstWritingRunsShortOfMemoryCleanlyAndWorksAfter) {
   if (!LUMIVANE_OWN_ALLOCATOR) GTEST_SKIP() << "the sanitizer's allocator cannot be starved";
   const fs::path folder = NewFolder();
   const Bytes profileBytes = MatrixProfile().Build();
@@ -93,40 +95,55 @@ TEST(StarvedImages, AFirstEmbeddingRunsShortOfMemoryCleanlyAndWorksAfter) {
   const fs::path outputPath = folder / "out.tif";
   PXFileSpecFromPath(outputPath.c_str(), &output);
   const Ref<CMProfile> profile = FromBytes(profileBytes);
-
-  for (long n = 0;; ++n) {
-    int pipe[2];
-    ASSERT_EQ(::pipe(pipe), 0);
-    const pid_t child = StartChild([&] {
-      close(pipe[0]);
+  const Ref<CMProfile> press = FromBytes(PressProfile().Build());
+  const struct {
+    std::string_view name;
+    std::function<CMStatus()> write;
+  } jobs[] = {
+      {"embedding", [&] { return CMEmbedImage(&image, &output, 0, profile.get()); }},
+      // From the embedded profile, which the matching opens.
+      {"matching",
+       [&] {
+         return CMMatchImage(&image, &output, 0, kCMQualityNormal, nullptr, kCMIntentPerceptual,
+                             press.get());
+       }},
+  };
+  for (const auto& job : jobs) {
+    SCOPED_TRACE(job.name);
+    for (long n = 0;; ++n) {
+      int pipe[2];
+      ASSERT_EQ(::pipe(pipe), 0);
+      const pid_t child = StartChild([&] {
+        close(pipe[0]);
+        Outcome outcome;
+        gAllocationsUntilFailure = n;
+        outcome.first = job.write();
+        outcome.failed = gAllocationsUntilFailure.exchange(-1) < 0;
+        unlink(outputPath.c_str());
+        outcome.again = job.write();
+        CMCountImageProfiles(&output, &outcome.count);
+        // Expectations that failed in the parent already would fail the child.
+        _exit(write(pipe[1], &outcome, sizeof outcome) == sizeof outcome ? 0 : 1);
+      });
+      close(pipe[1]);
       Outcome outcome;
-      gAllocationsUntilFailure = n;
-      outcome.first = CMEmbedImage(&image, &output, 0, profile.get());
-      outcome.failed = gAllocationsUntilFailure.exchange(-1) < 0;
+      const bool reported = read(pipe[0], &outcome, sizeof outcome) == sizeof outcome;
+      close(pipe[0]);
+      int result = 0;
+      waitpid(child, &result, 0);
       unlink(outputPath.c_str());
-      outcome.again = CMEmbedImage(&image, &output, 0, profile.get());
-      CMCountImageProfiles(&output, &outcome.count);
-      // Expectations that failed in the parent already would fail the child.
-      _exit(write(pipe[1], &outcome, sizeof outcome) == sizeof outcome ? 0 : 1);
-    });
-    close(pipe[1]);
-    Outcome outcome;
-    const bool reported = read(pipe[0], &outcome, sizeof outcome) == sizeof outcome;
-    close(pipe[0]);
-    int result = 0;
-    waitpid(child, &result, 0);
-    unlink(outputPath.c_str());
-    if (!reported) {
-      ADD_FAILURE() << "allocation " << n
-                    << " failing: " << (WIFSIGNALED(result) ? "signal " : "exit ")
-                    << (WIFSIGNALED(result) ? WTERMSIG(result) : WEXITSTATUS(result));
-      continue;
+      if (!reported) {
+        ADD_FAILURE() << "allocation " << n
+                      << " failing: " << (WIFSIGNALED(result) ? "signal " : "exit ")
+                      << (WIFSIGNALED(result) ? WTERMSIG(result) : WEXITSTATUS(result));
+        continue;
+      }
+      if (!outcome.failed) break;
+      EXPECT_TRUE(outcome.first == kCMSuccess || outcome.first == kCMOutOfMemory)
+          << outcome.first << " with allocation " << n << " failing";
+      EXPECT_EQ(outcome.again, kCMSuccess) << "after allocation " << n << " failed";
+      EXPECT_EQ(outcome.count, 1U) << "after allocation " << n << " failed";
     }
-    if (!outcome.failed) break;
-    EXPECT_TRUE(outcome.first == kCMSuccess || outcome.first == kCMOutOfMemory)
-        << outcome.first << " with allocation " << n << " failing";
-    EXPECT_EQ(outcome.again, kCMSuccess) << "after allocation " << n << " failed";
-    EXPECT_EQ(outcome.count, 1U) << "after allocation " << n << " failed";
   }
 }
 
