@@ -28,7 +28,7 @@ namespace {
 // Negative when nothing is to fail, and once the one to fail has.
 std::atomic<long> gAllocationsUntilFailure{-1};
 
-bool NextAllocationFails() {
+[[maybe_unused]] bool NextAllocationFails() {
   if (gAllocationsUntilFailure.load(std::memory_order_relaxed) < 0) return false;
   if (gAllocationsUntilFailure.fetch_sub(1) != 0) return false;
   errno = ENOMEM;
