@@ -61,7 +61,8 @@ enum LUMIVANE_UNSIGNED {
  *  The candidates are the built-in CMM, then those that the destination and the source name.
  *  The caller disposes of `*world`; it is NULL after a failure.
  *  @return 0; kCMBadParameter for no profile at all, a reference that is not an open profile, or a
- *  link or abstract profile; else the built-in CMM's status. */
+ *  link or abstract profile; else the built-in CMM's status, which is kCMOutOfMemory for profiles
+ *  that would make it hold more than 512 MiB of tables in all. */
 LUMIVANE_API CMStatus NCWNewColorWorld(CMColorWorld* world, CMProfileRef source,
                                        CMProfileRef destination);
 
@@ -88,6 +89,9 @@ LUMIVANE_API void CWDisposeColorWorld(CMColorWorld world);
 /** Makes a device link that does what `set` does, and writes it to `target` unless that is NULL or
  *  of kLocationNone. The candidates are those of NCWConcatColorWorld. The caller closes `*profile`;
  *  it is NULL after a failure.
+ *  The built-in CMM samples the link on an even grid of about as many points as the set's finest
+ *  table holds, yet at least 17 a side for up to four inputs, and answers kCMMalformedProfile for a
+ *  link too large to be opened again (above 50 MiB).
  *  @return 0, kCMBadParameter for an empty set, or the status of making or writing the profile. */
 LUMIVANE_API CMStatus NCWNewLinkProfile(CMProfileRef* profile, const CMProfileLocation* target,
                                         NCMConcatProfileSet* set, CMConcatCallBackUPP progress,
