@@ -3,8 +3,11 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/base/status.h"
 
@@ -18,6 +21,16 @@ auto RetryInterrupted(Call call) {
   auto result = call();
   while (result < 0 && errno == EINTR) result = call();
   return result;
+}
+
+bool HasNoLocks(int error) { return error == ENOTSUP || error == ENOLCK || error == EHOSTUNREACH; }
+
+// The whole of the file, however long it grows.
+struct flock WholeFile(short type) {
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  return range;
 }
 
 }  // namespace
@@ -152,8 +165,36 @@ void File::Sync() const {
 
 bool File::Lock() const {
   if (RetryInterrupted([&] { return flock(descriptor_, LOCK_EX); }) == 0) return true;
-  Require(errno == ENOTSUP || errno == ENOLCK || errno == EHOSTUNREACH, StatusFromErrno(errno));
+  Require(HasNoLocks(errno), StatusFromErrno(errno));
   return false;
+}
+
+bool File::LockAsWriter() const {
+  // Not F_OFD_SETLKW: once the writer is done, a reader could take the lock before the kernel
+  // gives it to us, and we would wait for the reader.
+  constexpr auto kLongestPause = std::chrono::milliseconds(20);
+  auto pause = std::chrono::milliseconds(1);
+  for (;;) {
+    struct flock lock = WholeFile(F_WRLCK);
+    if (RetryInterrupted([&] { return fcntl(descriptor_, F_OFD_SETLK, &lock); }) == 0) return true;
+    if (errno != EAGAIN && errno != EACCES) {
+      Require(HasNoLocks(errno), StatusFromErrno(errno));
+      return false;
+    }
+    struct flock holder = WholeFile(F_WRLCK);
+    CheckSystemCall(RetryInterrupted([&] { return fcntl(descriptor_, F_OFD_GETLK, &holder); }));
+    if (holder.l_type == F_UNLCK) continue;
+    // Only a process that may write the file holds a writer's lock; anyone who reads it, a
+    // reader's.
+    Require(holder.l_type == F_WRLCK, kCMAccessRefused);
+    std::this_thread::sleep_for(pause);
+    pause = std::min(2 * pause, kLongestPause);
+  }
+}
+
+void File::UnlockAsWriter() const noexcept {
+  struct flock lock = WholeFile(F_UNLCK);
+  fcntl(descriptor_, F_OFD_SETLK, &lock);
 }
 
 void File::Close() {

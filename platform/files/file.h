@@ -61,6 +61,13 @@ class File {
   // Waits for the exclusive lock, which lasts until the file is closed. Two Files exclude each
   // other even within one process. False where the file system has no locks.
   bool Lock() const;
+  // The lock that those who write the file in place share, which needs the file open for writing,
+  // so that a process that may only read it cannot hold it. It lasts until UnlockAsWriter or the
+  // file's closing. The call waits while another writer holds it, but throws kCMAccessRefused at
+  // once when a reader has locked the file against writers. False where the file system has no
+  // locks.
+  bool LockAsWriter() const;
+  void UnlockAsWriter() const noexcept;
 
   // Unlike the destructor, reports a write that has failed late. The file is closed either way.
   void Close();

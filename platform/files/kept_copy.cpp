@@ -137,9 +137,23 @@ bool MayBeWritable(const struct stat& status) {
          (status.st_uid == geteuid() && (status.st_mode & S_IWUSR) != 0);
 }
 
+// Gives the writers' lock back when it ends, rather than when the file is closed.
+class WritersLock {
+ public:
+  explicit WritersLock(const File& file) : file_(file) { file_.LockAsWriter(); }
+  WritersLock(const WritersLock&) = delete;
+  WritersLock& operator=(const WritersLock&) = delete;
+  ~WritersLock() { file_.UnlockAsWriter(); }
+
+ private:
+  const File& file_;
+};
+
 }  // namespace
 
 void WriteOverKeepingCopy(const File& file, const File& contents, const std::string& folder) {
+  // Other users' writers keep their copies elsewhere, and would otherwise write at the same time.
+  const WritersLock lock(file);
   const Identity identity = IdentityOf(file);
   const std::string path = JoinPath(folder, CopyName(identity.device, identity.inode));
   const File copy = TakeCopyName(path, file);
@@ -182,7 +196,10 @@ void RestoreInterruptedWriteOver(const std::string& path) noexcept {
         // A link that leads elsewhere now: the copy waits for the file to be opened again.
         if (!identity.IsSameNumber(record->identity)) continue;
         // Otherwise the kept file is gone, and another has its number.
-        if (identity == record->identity) PutBack(file, copy);
+        if (identity == record->identity) {
+          const WritersLock lock(file);
+          PutBack(file, copy);
+        }
       }
       unlink(copyPath.c_str());
     }

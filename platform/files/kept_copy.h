@@ -13,7 +13,9 @@ namespace lumivane {
 
 // Gives `file` the contents of `contents`, keeping the old ones in `folder`, which must be the
 // user's own (see TemporaryItemsFolderOn), until they are on the disk. After a failure `file` is as
-// it was, or its kept contents wait for its next opening.
+// it was, or its kept contents wait for its next opening. Waits while another writes `file` in
+// place, and throws kCMAccessRefused when a reader has locked it against writers
+// (File::LockAsWriter).
 void WriteOverKeepingCopy(const File& file, const File& contents, const std::string& folder);
 
 // Puts back what a writer of this user's kept of the file at `path` and did not live to finish.

@@ -72,9 +72,10 @@ class FileAccessor final : public ProfileAccessor {
     RestoreInterruptedWriteOver(path_);
     File file = File::TryOpen(path_, mode == OpenMode::kRead ? O_RDONLY : O_RDWR);
     if (!file.IsOpen()) Fail(IOExists() ? CMStatus{kCMCannotOpenFile} : kCMBadLocation);
+    // No lock: the new contents replace the file whole, or, where they are written over it, the
+    // replacement takes the writers' lock.
     if (mode == OpenMode::kWrite) {
       RemoveAbandonedScratch();
-      file.Lock();
       SavingStep(kCMCannotOpenFile,
                  [&] { replacement_ = std::make_unique<FileReplacement>(path_); });
     }
@@ -84,9 +85,11 @@ class FileAccessor final : public ProfileAccessor {
   }
 
   void Create(uint32_t size, CMFourCC fileType, CMFourCC creator) override {
-    FailingAs(kCMFileExists, [&] { file_ = path_.empty() ? CreateTemporary() : CreateNamed(); });
+    const bool named = !path_.empty();
+    FailingAs(kCMFileExists, [&] { file_ = named ? CreateNamed() : CreateTemporary(); });
     try {
-      file_.Lock();
+      // A new file is written where it lies, so another who writes it now waits for us.
+      if (named) FailingAs(kCMFileExists, [&] { file_.LockAsWriter(); });
       if (fileType != 0) WriteFileInformation(path_, {.type = fileType, .creator = creator});
       Resize(size);
     } catch (...) {
@@ -122,11 +125,12 @@ class FileAccessor final : public ProfileAccessor {
   void Abort() noexcept override { replacement_.reset(); }
 
   void Close() override {
-    // The lock lasts until the new contents are in place.
     File file = std::move(file_);
     const std::unique_ptr<FileReplacement> replacement = std::move(replacement_);
     SavingStep(kCMIOFailure, [&] {
       if (replacement) replacement->Commit();
+      // Not left to the closing, which a child forked meanwhile would put off.
+      file.UnlockAsWriter();
       file.Close();
     });
   }

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -390,6 +391,76 @@ TEST(Saving, AKilledSaveLeavesTheOldOrTheNewProfileAndNoDraft) {
     if (mustCutShort) {
       EXPECT_GT(cutShort, 0);
     }
+  }
+}
+
+// Waits at most `time` for `child` to end. Nothing while it still runs.
+std::optional<int> EndOf(pid_t child, std::chrono::milliseconds time) {
+  const auto end = std::chrono::steady_clock::now() + time;
+  do {
+    int status = -1;
+    if (waitpid(child, &status, WNOHANG) == child) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  } while (std::chrono::steady_clock::now() < end);
+  return std::nullopt;
+}
+
+// Anyone who may read a profile can lock it, with either kind of lock; only the file's writers
+// can keep its owner's save waiting, and then only until they are done.
+TEST(Saving, NoLockThatAReaderCanTakeHoldsUpASave) {
+  const std::optional<Account> owner = OrdinaryUser();
+  if (!owner) GTEST_SKIP() << kNeedsAccounts;
+  const Bytes old = FileForm(WithTag(kFirst, Pattern(20'000)));
+  const Bytes changed = Pattern(30'000, 3);
+  enum class Holder { kReaderWhole, kReaderRecord, kWriterRecord };
+  const struct {
+    std::string_view name;
+    fs::perms folder;  // For its owner, who also owns the profile.
+    Holder holder;
+    std::optional<CMStatus> status;  // Nothing: the save waits for the writer.
+  } cases[] = {
+      {"whole-file lock, beside", fs::perms(0755), Holder::kReaderWhole, 0},
+      {"whole-file lock, in place", fs::perms(0555), Holder::kReaderWhole, 0},
+      {"reader's record lock, beside", fs::perms(0755), Holder::kReaderRecord, 0},
+      {"reader's record lock, in place", fs::perms(0555), Holder::kReaderRecord, -38},
+      {"writer's record lock, in place", fs::perms(0555), Holder::kWriterRecord, std::nullopt},
+  };
+  fs::permissions(Root(), fs::perms::all);
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    const fs::path folder = NewFolder();
+    const fs::path path = folder / "profile.icc";
+    WriteFile(path, old);
+    ASSERT_EQ(chown(path.c_str(), owner->user, owner->group), 0);
+    ASSERT_EQ(chown(folder.c_str(), owner->user, owner->group), 0);
+    fs::permissions(folder, each.folder);
+
+    const bool writer = each.holder == Holder::kWriterRecord;
+    const int held = open(path.c_str(), writer ? O_RDWR : O_RDONLY);
+    struct flock range {};
+    range.l_type = writer ? F_WRLCK : F_RDLCK;
+    if (each.holder == Holder::kReaderWhole) {
+      ASSERT_EQ(flock(held, LOCK_EX), 0);
+    } else {
+      ASSERT_EQ(fcntl(held, F_OFD_SETLK, &range), 0);
+    }
+    const pid_t saver = StartChildAs(*owner, [&] {
+      close(held);  // Which would hold the lock on the holder's behalf.
+      const Ref<CMProfile> profile = OpenAt(PathLocation(path));
+      PutTag(profile, kFirst, changed);
+      EXPECT_EQ(CMUpdateProfile(profile.get()), each.status.value_or(0));
+    });
+    const auto patience = each.status ? kPatience : std::chrono::milliseconds(300);
+    const std::optional<int> ended = EndOf(saver, patience);
+    EXPECT_EQ(ended.has_value(), each.status.has_value());
+    close(held);
+    if (ended) {
+      EXPECT_EQ(*ended, 0);
+    } else {
+      EXPECT_TRUE(ChildSucceeds(saver));
+    }
+    const bool saved = each.status.value_or(0) == 0;
+    EXPECT_EQ(TagOf(OpenAt(PathLocation(path)), kFirst), saved ? changed : Pattern(20'000));
   }
 }
 
