@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <map>
@@ -14,6 +15,7 @@
 #include "platform/base/md5.h"
 #include "platform/base/status.h"
 #include "platform/files/alias.h"
+#include "platform/files/file.h"
 #include "platform/files/path.h"
 #include "platform/folders/folders.h"
 
@@ -67,23 +69,46 @@ class KnownNames {
 constinit const ForkHandlers KnownNames::kForkHandlers =
     LockedAcrossForks([] { Shared().mutex_.lock(); }, [] { Shared().mutex_.unlock(); });
 
-// False when the table gives the number to another text.
-bool Claim(const std::string& table, NameNumber number, const std::string& text) {
+enum class Claim { kNoted, kTaken, kNotWritten };
+
+// kNotWritten, with the reason in errno, when the table cannot note the number.
+Claim ClaimIn(const std::string& table, NameNumber number, const std::string& text) {
   const std::string entry = JoinPath(table, NameNumberText(number));
   std::optional<std::string> holder = ReadAlias(entry);
-  if (!holder && symlink(text.c_str(), entry.c_str()) < 0) holder = ReadAlias(entry);
-  return !holder || *holder == text;
+  if (!holder) {
+    if (symlink(text.c_str(), entry.c_str()) == 0) return Claim::kNoted;
+    if (errno != EEXIST) return Claim::kNotWritten;
+    // Something that is no link of ours takes the number as well as another text's link.
+    holder = ReadAlias(entry);
+  }
+  return holder == text ? Claim::kNoted : Claim::kTaken;
+}
+
+// Where the number is noted for every process of the user to find, or the reason why it cannot be.
+Claim ClaimInTables(NameNumber number, const std::string& text, CMStatus& failure) {
+  for (const std::string& table : NameTableFolders()) {
+    if (!MakePrivateFolder(table)) continue;
+    const Claim claim = ClaimIn(table, number, text);
+    if (claim != Claim::kNotWritten) return claim;
+    failure = StatusFromErrno(errno);
+  }
+  return Claim::kNotWritten;
 }
 
 }  // namespace
 
 NameNumber RegisterName(const std::string& text) {
-  const std::vector<std::string> tables = NameTableFolders();
-  const auto table = std::ranges::find_if(tables, MakePrivateFolder);
+  CMStatus failure = kCMAccessRefused;  // Until a table folder is found.
   for (uint8_t index = 0; index < kSeriesLength; ++index) {
     const NameNumber number = NumberInSeries(text, index);
-    if (table != tables.end() && !Claim(*table, number, text)) continue;
-    if (KnownNames::Shared().Add(number, text)) return number;
+    switch (ClaimInTables(number, text, failure)) {
+      case Claim::kTaken:
+        continue;
+      case Claim::kNotWritten:
+        Fail(failure);
+      case Claim::kNoted:
+        if (KnownNames::Shared().Add(number, text)) return number;
+    }
   }
   Fail(kCMBadFileName);
 }

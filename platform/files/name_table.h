@@ -16,7 +16,8 @@ namespace lumivane {
 using NameNumber = uint64_t;
 inline constexpr size_t kNameNumberDigits = 12;
 
-// Where no folder can be written, the number is good in this process only.
+// Every process of the user finds the number. Throws kCMAccessRefused where the user has no folder
+// for the table, and the status of the failure where no table takes the number.
 NameNumber RegisterName(const std::string& text);
 
 // The number that RegisterName would give `text` now, worked out without registering anything: it

@@ -166,6 +166,33 @@ TEST_F(NameTable, AFolderThatOthersCanWriteIsNeitherReadNorWritten) {
   EXPECT_EQ(ListFolder(NameTableFolders()[0]).size(), 1U);
 }
 
+// A number that no other process can turn back into its text is a failure, and must say so.
+TEST_F(NameTable, ANumberIsGivenOnlyOnceEveryProcessCanFindIt) {
+  const std::optional<test::Account> user = test::OrdinaryUser();
+  if (!user) GTEST_SKIP() << test::kNeedsAccounts;
+  OpenTo(*user);
+  test::InChildAs(*user, [] {
+    const std::vector<std::string> tables = NameTableFolders();
+    const auto Found = [](NameNumber number) {
+      return InAnotherProcess([&] { return FindName(number).value_or("") == "/second"; });
+    };
+    RegisterName("/first");
+    fs::permissions(tables[0], fs::perms(0500));
+    EXPECT_TRUE(Found(RegisterName("/second"))) << "the next table notes what the first cannot";
+
+    fs::permissions(tables[1], fs::perms(0500));
+    EXPECT_EQ(STATUS_OF(RegisterName("/third")), kCMAccessRefused);
+    for (const std::string& table : tables) {
+      fs::permissions(table, fs::perms(0700));
+      fs::remove_all(table);
+      WriteFile(table, ViewBytes("no folder"));
+    }
+    EXPECT_EQ(STATUS_OF(RegisterName("/fourth")), kCMAccessRefused);
+    FSSpec spec{};
+    EXPECT_EQ(PXFileSpecFromPath("/fifth", &spec), kCMAccessRefused);
+  });
+}
+
 TEST(File, PipesFoldersAndLargeFilesAreNotReadWhole) {
   const fs::path folder = NewFolder();
   ASSERT_EQ(mkfifo((folder / "pipe").c_str(), kPrivateFileMode), 0);
