@@ -1,7 +1,9 @@
 #include "manager/devices/database/store.h"
 
+#include "lumivane/devices.h"
 #include "manager/devices/announcements.h"
 #include "manager/devices/database/stored_location.h"
+#include "manager/devices/displays/shared_profiles.h"
 #include "platform/base/status.h"
 
 namespace lumivane {
@@ -63,6 +65,34 @@ Ref<PXDictionary> MergeDomains(Read read, void (*prepare)(PXDictionary&, Domain)
   return merged;
 }
 
+// Whether a display's entry, or which display is the default, differs; a display's state does not
+// choose its profile.
+bool MayChangeSystemProfile(const PXDictionary& before, const PXDictionary& after) {
+  const auto withoutState = [](Object* entry) -> Ref<Object> {
+    auto* device = As<PXDictionary>(entry);
+    if (device == nullptr) return Ref<Object>::Share(entry);
+    Ref<PXDictionary> copy = device->Copy();
+    copy->Put(kDeviceStateKey, nullptr);
+    return copy;
+  };
+  const auto differs = [&](const std::string& key) {
+    const Ref<Object> old = withoutState(before.Find(key));
+    const Ref<Object> now = withoutState(after.Find(key));
+    return !old || !now ? static_cast<bool>(old) != static_cast<bool>(now) : !old->SameValue(*now);
+  };
+  const auto isDisplays = [](const std::string& key) {
+    const std::optional<DeviceAddress> device = ParseDeviceKey(key);
+    return device ? device->deviceClass == kCMDeviceDisplay
+                  : key == DefaultDeviceKey(kCMDeviceDisplay);
+  };
+  for (const PXDictionary* database : {&before, &after}) {
+    for (const auto& [key, value] : database->Entries()) {
+      if (isDisplays(key) && differs(key)) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 Ref<Object> GetPropListForKey(std::string_view key, Domain domain) {
@@ -83,14 +113,27 @@ Ref<PXDictionary> MergedDeviceEntry(DeviceAddress device) {
 
 void ChangeDomain(Domain domain, const DictionaryChange& change) {
   Require(IsDomain(domain), kCMBadParameter);
-  ChangeSetting(PreferencesOfDomain(domain), kDatabaseKey, [&](Object* value) {
-    const auto* stored = As<PXDictionary>(value);
-    Require(stored != nullptr || value == nullptr, kCMPreferencesNotWritten);
-    auto database = stored != nullptr ? stored->DeepCopy() : MakeObject<PXDictionary>();
-    PrepareDatabase(*database, kNoDomain);
-    change(*database);
-    return database;
+  bool withdrawn = false;
+  const CMStatus status = Attempt([&] {
+    ChangeSetting(PreferencesOfDomain(domain), kDatabaseKey, [&](Object* value) {
+      const auto* stored = As<PXDictionary>(value);
+      Require(stored != nullptr || value == nullptr, kCMPreferencesNotWritten);
+      auto database = stored != nullptr ? stored->DeepCopy() : MakeObject<PXDictionary>();
+      PrepareDatabase(*database, kNoDomain);
+      const Ref<PXDictionary> before = database->DeepCopy();
+      change(*database);
+      // A process killed between storing the change and renewing the copy must not leave one
+      // that names the wrong system profile; none is better.
+      if (MayChangeSystemProfile(*before, *database)) {
+        WithdrawSharedProfile(kSharedSystem);
+        withdrawn = true;
+      }
+      return database;
+    });
   });
+  // The announcement renews it too, but not every change that is stored gets that far.
+  if (withdrawn) static_cast<void>(RenewSharedProfile(kSharedSystem));
+  Check(status);
 }
 
 void ChangeDeviceEntry(DeviceAddress device, Domain domain, const DictionaryChange& change) {

@@ -107,4 +107,10 @@ CMStatus UpdateSharedProfile(CMFourCC kind) {
 
 CMStatus RenewSharedProfile(CMFourCC kind) { return Update(kind).publishing; }
 
+void WithdrawSharedProfile(CMFourCC kind) noexcept {
+  const auto* copy = std::ranges::find(kSharedCopies, kind, &SharedCopy::kind);
+  // Where another user has taken the name of the user's folder, no copy of the user's is there.
+  if (copy != std::end(kSharedCopies)) Guarded([&] { RemoveSharedMemory(copy->name); });
+}
+
 }  // namespace lumivane

@@ -21,4 +21,7 @@ CMStatus UpdateSharedProfile(CMFourCC kind);
 // The same, but where there is no profile to copy the old copy stays without a failure.
 CMStatus RenewSharedProfile(CMFourCC kind);
 
+// Removes the user's copy, before a change that may make it wrong. A missing one is no failure.
+void WithdrawSharedProfile(CMFourCC kind) noexcept;
+
 }  // namespace lumivane

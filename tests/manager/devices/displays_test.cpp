@@ -1,5 +1,11 @@
 #include "platform/displays/displays.h"
 
+#include <sys/wait.h>
+
+#include <csignal>
+#include <random>
+#include <thread>
+
 #include "manager/devices/displays/shared_profiles.h"
 #include "manager/devices/displays/vcgt_tag.h"
 #include "manager/profile/profile.h"
@@ -144,6 +150,46 @@ TEST_F(Displays, TheSharedCopyIsReplacedExactlyWhenTheSystemProfileDiffers) {
   ASSERT_EQ(UpdateSharedProfile(kSharedGenericGray), kCMSuccess);
   EXPECT_EQ(LoadBigEndian<CMFourCC>(&ReadFile(OwnCopies() / "_PXGENGPROFILE").at(20)),
             kCMSpaceGray);
+}
+
+// As an attacker who may kill the chooser at any moment would: between storing the choice and
+// publishing the copy, the copy must have gone, so that nobody believes one that is wrong.
+TEST_F(Displays, AKilledChoiceLeavesTheSharedCopyCurrentOrAbsent) {
+  constexpr int kKills = 40;
+  // The window is a fraction of each choice; the killing goes on until a kill has landed in it.
+  constexpr int kMostKills = 400;
+  constexpr int kLongestWait = 5000;  // Microseconds.
+  const fs::path profiles[2] = {Save("first.icc", WideProfile(2.2)),
+                                Save("second.icc", WideProfile(1.8))};
+  Install(kCMDeviceDisplay, kDisplay, profiles[0]);
+  const fs::path shared = OwnCopies() / kCMSharedSystemProfile;
+  std::minstd_rand random(29);
+  int absent = 0;
+  for (int kill = 0; kill < kKills || (absent == 0 && kill < kMostKills); ++kill) {
+    const pid_t chooser = StartChild([&] {
+      for (;;) {
+        for (const fs::path& profile : {profiles[1], profiles[0]}) {
+          const CMProfileLocation location = PathLocation(profile);
+          NCMSetSystemProfile(&location);
+        }
+      }
+    });
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % kLongestWait));
+    ::kill(chooser, SIGKILL);
+    waitpid(chooser, nullptr, 0);
+
+    const Bytes copy = fs::exists(shared) ? ReadFile(shared) : Bytes();
+    // One whose writing was cut short has no valid signature, and counts as none.
+    constexpr size_t kSignatureAt = 4 + offsetof(icHeader, magic);
+    if (copy.size() < kSignatureAt + 4 ||
+        LoadBigEndian<uint32_t>(&copy[kSignatureAt]) != kCMProfileMagic) {
+      ++absent;
+      continue;
+    }
+    const std::string chosen = CurrentProfile(kCMDeviceDisplay, kDisplay);
+    ASSERT_EQ(copy, CopyOf(root_ / chosen)) << "after kill " << kill;
+  }
+  EXPECT_GT(absent, 0) << "no kill came between storing a choice and publishing its copy";
 }
 
 TEST_F(Displays, AStrangerCanNeitherStandInForTheUsersCopyNorHaveItsLossTakenForSuccess) {
