@@ -8,8 +8,10 @@
  *
  *  An object that has ended, and any address at which no object lives, count as NULL; the calls
  *  never read them. Profiles and colour worlds are known by the number that the library handed out
- *  for each, never by their memory, so an ended one is not taken for a later one. Other objects
- *  are known by their address, which a later object may take once they have ended.
+ *  for each, never by their memory, so an ended one is not taken for a later one. Ending one while
+ *  another thread is still inside a call on it is the caller's error: the number guards only the
+ *  calls made after the end. Other objects are known by their address, which a later object may
+ *  take once they have ended.
  */
 #ifndef LUMIVANE_OBJECTS_H
 #define LUMIVANE_OBJECTS_H

@@ -13,7 +13,9 @@
  *  memory. A reference whose last reference has been closed names no profile from then on, even
  *  when a later profile takes the same memory; it, NULL and any value the library did not hand out
  *  are answered with kCMInvalidProfile (or as the call says for an invalid profile). The calls of
- *  objects.h take the same reference, and treat a closed one as NULL.
+ *  objects.h take the same reference, and treat a closed one as NULL. Closing the last reference
+ *  while another thread is still inside a call on the profile is the caller's error: the number
+ *  guards only the calls made after the close has returned.
  */
 #ifndef LUMIVANE_PROFILE_H
 #define LUMIVANE_PROFILE_H

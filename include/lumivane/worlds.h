@@ -5,8 +5,9 @@
  *  hands out, not an address, and is never read as memory. A world argument that is NULL, another
  *  kind of object, a world already disposed of (even when a later world takes its memory) or any
  *  value the library did not hand out counts as missing: the call answers kCMBadParameter, or
- *  NULL, or does nothing. The
- *  calls that make a world or a link try their candidate CMMs in order until one succeeds. When
+ *  NULL, or does nothing. Disposing of a world while another thread is still inside a call on it
+ *  is the caller's error: the number guards only the calls made after the disposal has returned.
+ *  The calls that make a world or a link try their candidate CMMs in order until one succeeds. When
  *  none does they answer the status of the last that tried, or kCMEntryMissing when none could.
  */
 #ifndef LUMIVANE_WORLDS_H

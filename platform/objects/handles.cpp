@@ -17,7 +17,7 @@ static_assert(sizeof(void*) == 8, "handles need the 64-bit host");
 // A handle: bit 63, the generation in bits 34 to 62, the slot in bits 2 to 33. The low two bits
 // stay clear, as in an address of a 4-byte-aligned object.
 constexpr uint64_t kHandleBit = uint64_t{1} << 63;
-constexpr int kSlotShift = 2;
+constexpr int kSlotShift = kHandleSlotShift;
 constexpr int kGenerationShift = 34;
 constexpr uint64_t kGenerationMask = (uint64_t{1} << 29) - 1;
 
@@ -42,7 +42,7 @@ struct Decoded {
 
 Decoded Decode(const void* handle) {
   const auto bits = reinterpret_cast<uintptr_t>(handle);
-  return {static_cast<uint32_t>(bits >> kSlotShift), (bits >> kGenerationShift) & kGenerationMask};
+  return {SlotOfHandle(handle), (bits >> kGenerationShift) & kGenerationMask};
 }
 
 bool WellFormed(const void* handle) {
@@ -98,7 +98,8 @@ class Table {
     const uint64_t state = slot->state.load(std::memory_order_acquire);
     if (state != Live(name.generation)) return nullptr;
     void* object = slot->object.load(std::memory_order_acquire);
-    const HandleKind held = slot->kind.load(std::memory_order_relaxed);
+    // Not relaxed: the kind too must be read before the check that the slot has not changed.
+    const HandleKind held = slot->kind.load(std::memory_order_acquire);
     // Ended or taken again while it was read.
     if (slot->state.load(std::memory_order_acquire) != state) return nullptr;
     const bool fits = kind == kAnyObject ? held < kFirstPlainKind : held == kind;

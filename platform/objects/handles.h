@@ -32,6 +32,13 @@ void RetireHandle(void* handle);
 // caller's reference keeps the object alive while it is used.
 void* ResolveHandle(const void* handle, HandleKind kind);
 
+// The slot that `handle` names, which handles of its later generations name too: the 32 bits above
+// the lowest two.
+inline constexpr int kHandleSlotShift = 2;
+inline uint32_t SlotOfHandle(const void* handle) {
+  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle) >> kHandleSlotShift);
+}
+
 // Whether `value` has the form of a handle, live or not.
 inline bool IsHandle(const void* value) { return (reinterpret_cast<uintptr_t>(value) >> 63) != 0; }
 

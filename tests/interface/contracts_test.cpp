@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/objects/handles.h"
 #include "tests/services/synthesis/requests.h"
 #include "tests/support/processes.h"
 #include "tests/support/profiles.h"
@@ -1594,42 +1595,77 @@ TEST_F(CarelessCaller, SearchCallsRefuseASearchThatIsDisposedOrNeverWas) {
   }
 }
 
-// An object made after another has ended often gets its address; the old reference must still
-// name nothing, and ending it again must not end the new one.
+// An object made after another has ended may get its slot in the table of handles; the old
+// reference must still name nothing, and ending it again must not end the new one.
 TEST_F(CarelessCaller, AReferenceStaysDeadWhenANewObjectTakesItsPlace) {
-  constexpr int kRounds = 64;
+  // An ended slot serves again only once a thousand others have ended after it.
+  constexpr int kMostObjects = 1 << 14;
   ProfileSearchRecord displays{};
   displays.deviceClass = kCMClassDisplay;
   displays.mask = kCMSearchByClass;
-  const ProfileSearchRecord everything{};
-  for (int round = 0; round < kRounds; ++round) {
-    ProfileSearchRef first = nullptr;
-    ASSERT_EQ(CMNewProfileSearch(&displays, nullptr, nullptr, &first), kCMSuccess);
-    CMDisposeProfileSearch(first);
-    ProfileSearchRef second = nullptr;
-    uint32_t count = 0;
-    ASSERT_EQ(CMNewProfileSearch(&everything, nullptr, &count, &second), kCMSuccess);
-    EXPECT_EQ(CMUpdateProfileSearch(first, nullptr, &count), kCMInvalidSearch);
-    CMDisposeProfileSearch(first);
-    EXPECT_EQ(CMUpdateProfileSearch(second, nullptr, nullptr), kCMSuccess);
-    CMDisposeProfileSearch(second);
-
-    CMProfileRef closed = nullptr;
-    ASSERT_EQ(CMNewProfile(&closed, nullptr), kCMSuccess);
-    ASSERT_EQ(CMCloseProfile(closed), kCMSuccess);
-    Ref<CMProfile> next = FromBytes(MatrixProfile().Build());
-    EXPECT_EQ(CMCloseProfile(closed), kCMInvalidProfile);
-    uint32_t references = 0;
-    EXPECT_EQ(CMGetProfileRefCount(next.get(), &references), kCMSuccess);
-    EXPECT_EQ(references, 1u);
-
-    CMColorWorld disposed = nullptr;
-    ASSERT_EQ(NCWNewColorWorld(&disposed, Rgb(), Rgb()), kCMSuccess);
-    CWDisposeColorWorld(disposed);
-    const World world = WorldBetween(Rgb(), Rgb());
-    CWDisposeColorWorld(disposed);
-    CMColor colour{};
-    EXPECT_EQ(CWMatchColors(world.get(), &colour, 1), kCMSuccess);
+  const struct {
+    std::string_view name;
+    std::function<void*()> make;
+    std::function<void(void*)> end;
+    std::function<CMStatus(void*)> use;
+    CMStatus dead;
+  } kinds[] = {
+      {"search",
+       [&]() -> void* {
+         ProfileSearchRef search = nullptr;
+         EXPECT_EQ(CMNewProfileSearch(&displays, nullptr, nullptr, &search), kCMSuccess);
+         return search;
+       },
+       [](void* search) { CMDisposeProfileSearch(static_cast<ProfileSearchRef>(search)); },
+       [](void* search) {
+         uint32_t count = 0;
+         return CMUpdateProfileSearch(static_cast<ProfileSearchRef>(search), nullptr, &count);
+       },
+       kCMInvalidSearch},
+      {"profile",
+       []() -> void* {
+         CMProfileRef profile = nullptr;
+         EXPECT_EQ(CMNewProfile(&profile, nullptr), kCMSuccess);
+         return profile;
+       },
+       [](void* profile) { CMCloseProfile(static_cast<CMProfileRef>(profile)); },
+       [](void* profile) {
+         uint32_t references = 0;
+         const CMStatus status =
+             CMGetProfileRefCount(static_cast<CMProfileRef>(profile), &references);
+         return status == kCMSuccess && references != 1 ? kCMBadParameter : status;
+       },
+       kCMInvalidProfile},
+      {"colour world",
+       [this]() -> void* {
+         CMColorWorld world = nullptr;
+         EXPECT_EQ(NCWNewColorWorld(&world, Rgb(), Rgb()), kCMSuccess);
+         return world;
+       },
+       [](void* world) { CWDisposeColorWorld(static_cast<CMColorWorld>(world)); },
+       [](void* world) {
+         CMColor colour{};
+         return CWMatchColors(static_cast<CMColorWorld>(world), &colour, 1);
+       },
+       kCMBadParameter},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    void* const dead = kind.make();
+    kind.end(dead);
+    int made = 0;
+    for (; made < kMostObjects; ++made) {
+      void* const next = kind.make();
+      if (SlotOfHandle(next) == SlotOfHandle(dead)) {
+        EXPECT_EQ(kind.use(dead), kind.dead);
+        kind.end(dead);
+        EXPECT_EQ(kind.use(next), kCMSuccess);
+        kind.end(next);
+        break;
+      }
+      kind.end(next);
+    }
+    EXPECT_LT(made, kMostObjects) << "no new object took the dead one's slot";
   }
 }
 
