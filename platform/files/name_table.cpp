@@ -119,8 +119,11 @@ NameNumber ProposedNumber(const std::string& text) {
   for (uint8_t index = 0; index < kSeriesLength; ++index) {
     const NameNumber number = NumberInSeries(text, index);
     if (table != tables.end()) {
-      const std::optional<std::string> holder = ReadAlias(JoinPath(*table, NameNumberText(number)));
-      if (holder && *holder != text) continue;
+      const std::string entry = JoinPath(*table, NameNumberText(number));
+      const std::optional<std::string> holder = ReadAlias(entry);
+      // As in ClaimIn: anything there but the text's own link takes the number.
+      struct stat status {};
+      if (holder ? *holder != text : lstat(entry.c_str(), &status) == 0) continue;
     }
     const std::optional<std::string> known = KnownNames::Shared().Find(number);
     if (!known || *known == text) return number;
