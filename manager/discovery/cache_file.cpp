@@ -65,10 +65,9 @@ Bytes StoredForm(const ProfileCache& cache) {
 }  // namespace
 
 File LockProfileCache() {
-  File lock = File::TryOpen(SharedTemporaryFolder() + "/lv_cache_lock_" + UserText(),
-                            O_RDWR | O_CREAT | O_NOFOLLOW, kPrivateFileMode);
-  if (!lock.IsOpen() || !lock.IsOwn()) return {};
-  Attempt([&] { lock.Lock(); });
+  File lock;
+  // Without it when a stranger has taken the name.
+  Attempt([&] { lock = LockFile(SharedTemporaryFolder() + "/lv_cache_lock_" + UserText()); });
   return lock;
 }
 

@@ -201,11 +201,13 @@ void File::Close() {
   if (IsOpen()) CheckSystemCall(close(std::exchange(descriptor_, -1)));
 }
 
-File LockFile(const std::string& path, mode_t mode) {
-  File file = File::TryOpen(path, O_RDWR | O_CREAT | O_NOFOLLOW, mode);
-  // Reading is enough to share a lock file that another user made.
-  if (!file.IsOpen() && errno == EACCES) file = File::TryOpen(path, O_RDONLY | O_NOFOLLOW);
+File LockFile(const std::string& path) {
+  File file = File::TryOpen(path, O_RDWR | O_CREAT | O_NOFOLLOW, kPrivateFileMode);
   CheckSystemCall(file.Descriptor());
+  Require(file.IsOwn(), kCMAccessRefused);
+  if ((file.Status().st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    CheckSystemCall(fchmod(file.Descriptor(), kPrivateFileMode));
+  }
   file.Lock();
   return file;
 }

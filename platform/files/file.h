@@ -76,8 +76,10 @@ class File {
   int descriptor_ = -1;
 };
 
-// Makes the lock file if need be, never through a symbolic link, and waits for its lock.
-File LockFile(const std::string& path, mode_t mode = kDefaultFileMode);
+// Makes the lock file if need be, never through a symbolic link, and waits for its lock. Whoever
+// can open a lock file can hold its lock for ever, so it is for its owner alone: another user's is
+// refused with kCMAccessRefused, and one of the user's that others may open is made private.
+File LockFile(const std::string& path);
 
 // Nothing when the file is missing, unreadable, not a regular file or larger than `limit`.
 std::optional<Bytes> ReadWholeFile(const std::string& path, size_t limit);

@@ -82,7 +82,7 @@ void ChangeSetting(const std::string& path, std::string_view key, const SettingC
   FailingAs(kCMPreferencesNotWritten, [&] {
     MakeFolderFor(path);
     // Whoever can open the lock can hold it for ever, so mere readers must not.
-    lock.emplace(LockFile(path + ".lock", kPrivateFileMode));
+    lock.emplace(LockFile(path + ".lock"));
     const Ref<PXDictionary> stored = ReadSettings(path);
     Require(stored || !FindInCatalog(path), kCMPreferencesNotWritten);
     settings = stored ? stored->Copy() : MakeObject<PXDictionary>();

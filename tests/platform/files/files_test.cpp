@@ -203,6 +203,27 @@ TEST(File, PipesFoldersAndLargeFilesAreNotReadWhole) {
   }
 }
 
+// Anyone who can open a lock file can hold its lock, however the file was opened.
+TEST(File, ALockFileIsForItsOwnerAlone) {
+  const std::optional<test::Account> user = test::OrdinaryUser();
+  if (geteuid() != 0 || !user) GTEST_SKIP() << test::kNeedsAccounts;
+  const fs::path folder = NewFolder();
+  fs::permissions(test::Root(), fs::perms::all);
+  fs::permissions(folder, fs::perms::all);
+  WriteFile(folder / "own", {});
+  WriteFile(folder / "others", {});
+  ASSERT_EQ(chown((folder / "own").c_str(), user->user, user->group), 0);
+  for (const char* name : {"own", "others"}) fs::permissions(folder / name, fs::perms(0644));
+
+  test::InChildAs(*user, [&] {
+    EXPECT_EQ(STATUS_OF(LockFile(folder / "own")), kCMSuccess);
+    EXPECT_EQ(fs::status(folder / "own").permissions(), fs::perms(0600));
+    EXPECT_EQ(STATUS_OF(LockFile(folder / "others")), kCMAccessRefused);
+    EXPECT_EQ(STATUS_OF(LockFile(folder / "new")), kCMSuccess);
+    EXPECT_EQ(fs::status(folder / "new").permissions(), fs::perms(0600));
+  });
+}
+
 TEST(File, ALockFileIsNeverMadeThroughALink) {
   const fs::path folder = NewFolder();
   fs::create_symlink("victim", folder / "lock");
