@@ -17,6 +17,16 @@ namespace {
 
 using Forks = DeviceWorld;
 
+// The address checker's allocator has locks of its own, which it does not take around a fork: a
+// child may wait for ever on one that a thread of the parent held, whatever the library does.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAllocatorSurvivesForks = false;
+#elif defined(__has_feature)
+constexpr bool kAllocatorSurvivesForks = !__has_feature(address_sanitizer);
+#else
+constexpr bool kAllocatorSurvivesForks = true;
+#endif
+
 // A call of each kind that takes one of the library's process-wide locks: objects and their
 // handles, memory blocks, file names and open files, the list of installed profiles, devices.
 void UseTheLibrary(const CMProfileLocation& file, uint32_t device) {
@@ -53,6 +63,7 @@ void Match(const World& world) {
 }
 
 TEST_F(Forks, LeaveTheChildTheLibraryWhileOthersMakeAndReleaseObjects) {
+  if (!kAllocatorSurvivesForks) GTEST_SKIP() << "the address checker's allocator hangs children";
   CMProfileLocation file{kLocationFileSpec, {}};
   const std::string path = Save("local/Lumivane/Profiles/Matrix.icc");
   ASSERT_EQ(PXFileSpecFromPath(path.c_str(), &file.body.file), kCMSuccess);

@@ -44,6 +44,9 @@ TEST_F(Notices, ABurstWaitsInOrderWhileTheListeningThreadIsBusy) {
 
 TEST_F(Notices, AChildHearsOnlyTheObserversThatItAdded) {
   NoticeLog parents(kPXDistributedCentre);
+  // Once a notice has come, the listening thread is waiting, and holds no lock of an allocator.
+  PostNotice(kPXDistributedCentre, "listening", nullptr);
+  ASSERT_EQ(parents.Take(1).size(), 1U);
   InChild([&] {
     NoticeLog own(kPXDistributedCentre);
     const std::vector<std::string> names = {"first", "second", "third"};
