@@ -367,14 +367,14 @@ TEST_F(TiffPlugin, AKilledWriterLeavesTheOldOrTheNewImageAndNoDraft) {
   // Until a kill has come while the image was being written, or written over.
   constexpr int kMostKills = 600;
   constexpr int kLongestWait = 40'000;  // Microseconds.
-  constexpr int kLongestWaitAfterChange = 500;
+  constexpr int kLongestWaitAfterChange = 1000;
   const std::optional<Account> owner = OrdinaryUser();
   if (!owner) GTEST_SKIP() << kNeedsAccounts;
   fs::permissions(Root(), fs::perms::all);
   // Written after the pixels: two images that differ in most of their bytes.
   const Ref<CMProfile> large[2] = {FromBytes(MatrixProfile().Build()),
                                    FromBytes(WideProfile().Build())};
-  for (int each : {0, 1}) PutTag(large[each], kFirst, Pattern(kMiB, each));
+  for (int each : {0, 1}) PutTag(large[each], kFirst, Pattern(4 * kMiB, each));
   const CMProfileRef profiles[2] = {large[0].get(), large[1].get()};
   Save(inPath_, Picture({}, 256, 256));
   Bytes versions[2];
