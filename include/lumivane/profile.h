@@ -55,13 +55,14 @@ LUMIVANE_API CMStatus CMCopyProfile(CMProfileRef* target, const CMProfileLocatio
  *  CMOpenProfile takes; one without tags is written as its 132-byte head, which no one opens. One
  *  above 50 MiB, the largest that CMOpenProfile takes, is not written at all.
  *
- *  A file is written whole beside the old one, which it then replaces. A file that the user may
- *  write in a folder that takes no new file is written over instead, its old contents kept first
- *  in a folder of the user's own; should the process die part of the way, the user's next opening
- *  of the file puts them back, and until then others may find it cut short. Without such a folder,
- *  such a file is not written; nor is it while a process that may only read it holds a record lock
- *  on it (kCMCannotOpenFile at once). Two processes that write one file in place take turns, and
- *  no other lock on a file keeps an update waiting.
+ *  A file is written whole beside the old one, which it then replaces, and a new file beside its
+ *  name, which it takes only if nothing else has meanwhile (kCMFileExists). A file that the user
+ *  may write in a folder that takes no new file is written over instead, its old contents kept
+ *  first in a folder of the user's own; should the process die part of the way, the user's next
+ *  opening of the file puts them back, and until then others may find it cut short. Without such a
+ *  folder, such a file is not written; nor is it while a process that may only read it holds a
+ *  record lock on it (kCMCannotOpenFile at once). Two processes that write one file in place take
+ *  turns, and no other lock on a file keeps an update waiting.
  *
  *  A handle is resized. A pointer block that is too small is replaced by a new one from
  *  PXBlockNew, which the caller owns and finds through NCMGetProfileLocation. The old one is then

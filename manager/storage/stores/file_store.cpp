@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 
 #include "manager/storage/stores/stores.h"
 #include "platform/files/catalog.h"
@@ -10,6 +11,7 @@
 #include "platform/files/file.h"
 #include "platform/files/file_spec.h"
 #include "platform/files/kept_copy.h"
+#include "platform/files/path.h"
 #include "platform/files/replacement.h"
 #include "platform/folders/folders.h"
 
@@ -17,6 +19,7 @@ namespace lumivane {
 namespace {
 
 constexpr char kScratchPrefix[] = "lv_temp_";
+constexpr char kNewFilePrefix[] = ".lv-new-";
 // For unnamed targets, and for scratch stores where the user has no folder of their own.
 constexpr char kTemporaryFilePattern[] = "/tmp/lv_temp_XXXXXX";
 constexpr uint32_t kFileChunkSize = 0x10000;
@@ -39,6 +42,8 @@ void SavingStep(CMStatus failure, Step step) {
       Fail(kCMEndOfData);
     case kCMAccessRefused:
       Fail(kCMCannotOpenFile);
+    case kCMFileExists:
+      Fail(kCMFileExists);
     default:
       Fail(failure);
   }
@@ -85,12 +90,11 @@ class FileAccessor final : public ProfileAccessor {
   }
 
   void Create(uint32_t size, CMFourCC fileType, CMFourCC creator) override {
-    const bool named = !path_.empty();
-    FailingAs(kCMFileExists, [&] { file_ = named ? CreateNamed() : CreateTemporary(); });
+    dropped_ = false;
+    FailingAs(kCMFileExists, [&] { file_ = path_.empty() ? CreateTemporary() : CreateNamed(); });
     try {
-      // A new file is written where it lies, so another who writes it now waits for us.
-      if (named) FailingAs(kCMFileExists, [&] { file_.LockAsWriter(); });
-      if (fileType != 0) WriteFileInformation(path_, {.type = fileType, .creator = creator});
+      const std::string& made = newPath_.empty() ? path_ : newPath_;
+      if (fileType != 0) WriteFileInformation(made, {.type = fileType, .creator = creator});
       Resize(size);
     } catch (...) {
       file_ = {};
@@ -100,7 +104,17 @@ class FileAccessor final : public ProfileAccessor {
     mode_ = OpenMode::kWrite;
   }
 
-  File CreateNamed() const { return File::Open(path_, O_RDWR | O_CREAT | O_EXCL); }
+  // Written beside its name, which it takes once it is whole, so that a writer that dies leaves
+  // no file cut short under it; the next writer of a new file in the folder clears it away.
+  File CreateNamed() {
+    struct stat status {};
+    Require(lstat(path_.c_str(), &status) != 0 && errno == ENOENT, kCMFileExists);
+    const std::string folder = FolderOfPath(path_);
+    RemoveAbandonedDrafts(folder, kNewFilePrefix);
+    File file = CreateDraft(folder, kNewFilePrefix, kDefaultFileMode, newPath_);
+    CheckSystemCall(file.Descriptor());
+    return file;
+  }
 
   // A scratch store goes to the user's own folder, where nobody else reads the profile or crowds
   // the folder, as a draft, so that the stores of killed processes are cleared by the next one. An
@@ -122,20 +136,40 @@ class FileAccessor final : public ProfileAccessor {
     return file;
   }
 
-  void Abort() noexcept override { replacement_.reset(); }
+  void Abort() noexcept override {
+    replacement_.reset();
+    DropNewFile();
+  }
 
   void Close() override {
     File file = std::move(file_);
     const std::unique_ptr<FileReplacement> replacement = std::move(replacement_);
     SavingStep(kCMIOFailure, [&] {
       if (replacement) replacement->Commit();
-      // Not left to the closing, which a child forked meanwhile would put off.
-      file.UnlockAsWriter();
+      if (!newPath_.empty()) {
+        try {
+          PublishDraft(file, newPath_, path_);
+        } catch (...) {
+          DropNewFile();
+          throw;
+        }
+        newPath_.clear();
+      }
       file.Close();
     });
   }
 
-  void IODelete() noexcept override { unlink(path_.c_str()); }
+  // Whatever has the name meanwhile is another's.
+  void DropNewFile() noexcept {
+    if (newPath_.empty()) return;
+    unlink(std::exchange(newPath_, std::string()).c_str());
+    dropped_ = true;
+  }
+
+  void IODelete() noexcept override {
+    if (!newPath_.empty()) return DropNewFile();
+    if (!std::exchange(dropped_, false)) unlink(path_.c_str());
+  }
 
   uint32_t Size() const override { return std::min<uint64_t>(Contents().Size(), kLargestStore); }
 
@@ -155,6 +189,8 @@ class FileAccessor final : public ProfileAccessor {
   std::string path_;
   File file_;
   std::unique_ptr<FileReplacement> replacement_;  // While an existing file is open for writing.
+  std::string newPath_;                           // A new file's, until it has its name.
+  bool dropped_ = false;  // A new file was given up, and the name is not ours to remove.
   bool scratch_;
 };
 

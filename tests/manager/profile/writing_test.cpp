@@ -464,6 +464,45 @@ TEST(Saving, NoLockThatAReaderCanTakeHoldsUpASave) {
   }
 }
 
+// A new file takes its name only when it is whole, and what a killed writer leaves beside it goes
+// with the next new file there.
+TEST(Saving, AKilledFirstSaveLeavesNoFileCutShortUnderItsName) {
+  constexpr int kKills = 40;
+  constexpr int kMostKills = 400;     // Until a kill has come in the middle of writing a file.
+  constexpr int kLongestWait = 5000;  // Microseconds.
+  const Ref<CMProfile> profile = WithTag(kFirst, Pattern(300'000));
+  const Bytes whole = FileForm(profile);
+  const fs::path folder = NewFolder();
+  std::minstd_rand random(23);
+  int midway = 0;
+  for (int kill = 0; kill < kKills || (midway == 0 && kill < kMostKills); ++kill) {
+    const pid_t saver = StartChild([&] {
+      for (int made = 0;; ++made) {
+        const CMProfileLocation location = PathLocation(folder / std::to_string(made));
+        CMCopyProfile(nullptr, &location, profile.get());
+        fs::remove(folder / std::to_string(made - 1));
+      }
+    });
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % kLongestWait));
+    ::kill(saver, SIGKILL);
+    waitpid(saver, nullptr, 0);
+    bool leftADraft = false;
+    for (const std::string& name : NamesIn(folder)) {
+      if (name.starts_with('.')) {
+        leftADraft = true;
+        continue;
+      }
+      ASSERT_EQ(ReadFile(folder / name), whole) << name << " after kill " << kill;
+      fs::remove(folder / name);
+    }
+    midway += leftADraft;
+  }
+  const CMProfileLocation last = PathLocation(folder / "last.icc");
+  EXPECT_EQ(CMCopyProfile(nullptr, &last, profile.get()), kCMSuccess);
+  EXPECT_THAT(NamesIn(folder), ElementsAre("last.icc"));
+  EXPECT_GT(midway, 0);
+}
+
 // Runs `body` in a process of its own, where `folder` is a file system with the room that `options`
 // give, which no other process sees. False when the system lets no process have one.
 bool OnSmallFileSystem(const fs::path& folder, const std::string& options,
