@@ -195,11 +195,9 @@ void RestoreInterruptedWriteOver(const std::string& path) noexcept {
         const Identity identity = IdentityOf(file);
         // A link that leads elsewhere now: the copy waits for the file to be opened again.
         if (!identity.IsSameNumber(record->identity)) continue;
-        // Otherwise the kept file is gone, and another has its number.
-        if (identity == record->identity) {
-          const WritersLock lock(file);
-          PutBack(file, copy);
-        }
+        // Otherwise the kept file is gone, and another has its number. No writers' lock: a writer
+        // that holds it would wait for the copy, which is ours while it is open.
+        if (identity == record->identity) PutBack(file, copy);
       }
       unlink(copyPath.c_str());
     }
