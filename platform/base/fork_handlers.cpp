@@ -22,10 +22,14 @@ constinit PerStage<std::atomic<const ForkHandlers*>> given{};
 constinit PerStage<std::atomic<uint32_t>> forksAtOrPast{};
 constinit PerStage<std::atomic<bool>> ready{};
 constinit thread_local PerStage<const ForkHandlers*> tFound{};
+// The forking thread reaches each stage's lock through what first registered the stage, and must
+// not wait there for its own fork.
+constinit thread_local bool tForking = false;
 constinit std::once_flag watch;
 constinit bool watching = false;
 
 void Prepare() {
+  tForking = true;
   for (size_t stage = 0; stage < kStages; ++stage) {
     ++forksAtOrPast[stage];
     tFound[stage] = given[stage].load();
@@ -46,13 +50,14 @@ void Release() {
       --forksAtOrPast[stage];
     }
   }
+  tForking = false;
 }
 
 }  // namespace
 
 bool HandleForks(ForkStage stage, const ForkHandlers& handlers) {
   const auto index = static_cast<size_t>(stage);
-  if (ready[index].load(std::memory_order_acquire)) return watching;
+  if (tForking || ready[index].load(std::memory_order_acquire)) return watching;
   std::call_once(watch, [] {
     watching = pthread_atfork(Prepare, Release<&ForkHandlers::parent, false>,
                               Release<&ForkHandlers::child, true>) == 0;
