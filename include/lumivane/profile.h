@@ -70,8 +70,9 @@ LUMIVANE_API CMStatus CMCopyProfile(CMProfileRef* target, const CMProfileLocatio
  *  as the first profile read from it or written to it.
  *  @return 0; kCMFileExists when a file cannot be made and kCMCannotOpenFile when it cannot be
  *  rewritten; kCMEndOfData when the store takes no more; kCMBadLocation for a buffer, which is
- *  never written; kCMMalformedProfile, before anything is written, for a profile above 50 MiB; a
- *  positive errno value when a file cannot be given its size. */
+ *  never written; kCMMalformedProfile, before anything is written, for a profile above 50 MiB or
+ *  whose header's major version is neither 2 nor 4, which opening would refuse; a positive errno
+ *  value when a file cannot be given its size. */
 LUMIVANE_API CMStatus CMUpdateProfile(CMProfileRef profile);
 
 /** Parts the profile from its location for good, so that updates write nowhere. */

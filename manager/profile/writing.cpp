@@ -48,6 +48,8 @@ CMCallbackStatus WriteToStore(FlattenCommand command, int32_t* size, void* data,
 }
 
 void WriteProfile(ProfileObject& profile, ProfileAccessor& store, bool isNew) {
+  // A header may be given any version, but a file that opening would refuse is not saved.
+  Require(HasKnownVersion(profile.header), kCMMalformedProfile);
   FillStore(store, SizeToWrite(profile), isNew, [&] {
     WritePosition position{store};
     FlattenProfile(profile, WriteToStore, &position, FlattenForm::kFile);

@@ -245,6 +245,24 @@ TEST(Saving, NothingIsWrittenThatCouldNotBeOpenedAgain) {
   EXPECT_EQ(HeaderOf(OpenAt(PathLocation(folder / "old.icc"))).size, kLargest);
 }
 
+// A header may be given any version, but no file is saved with one that opening refuses.
+TEST(Saving, NoVersionIsWrittenThatOpeningRefuses) {
+  const fs::path folder = NewFolder();
+  const Bytes old = MatrixProfile().Build();
+  WriteFile(folder / "old.icc", old);
+  const Ref<CMProfile> profile = OpenAt(PathLocation(folder / "old.icc"));
+  for (const uint32_t version : {0x05000000U, 0x01000000U, 0x00000000U}) {
+    icHeader header = HeaderOf(profile);
+    header.version = version;
+    ASSERT_EQ(CMSetProfileHeader(profile.get(), &header), 0);
+    EXPECT_EQ(CMUpdateProfile(profile.get()), kCMMalformedProfile) << std::hex << version;
+    const CMProfileLocation copy = PathLocation(folder / "copy.icc");
+    EXPECT_EQ(CMCopyProfile(nullptr, &copy, profile.get()), kCMMalformedProfile);
+    EXPECT_EQ(ReadFile(folder / "old.icc"), old);
+    EXPECT_EQ(ItemsIn(folder), 1U);
+  }
+}
+
 TEST(Saving, ANewFileAppearsOnlyOnUpdateAndNeverReplacesOne) {
   const fs::path path = NewFolder() / "new.icc";
   const CMProfileLocation location = PathLocation(path);
