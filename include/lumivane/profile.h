@@ -62,7 +62,8 @@ LUMIVANE_API CMStatus CMCopyProfile(CMProfileRef* target, const CMProfileLocatio
  *  opening of the file puts them back, and until then others may find it cut short. Without such a
  *  folder, such a file is not written; nor is it while a process that may only read it holds a
  *  record lock on it (kCMCannotOpenFile at once). Two processes that write one file in place take
- *  turns, and no other lock on a file keeps an update waiting.
+ *  turns; one waits 10 seconds at most for the other (then kCMCannotOpenFile), and no other lock on
+ *  a file keeps an update waiting.
  *
  *  A handle is resized. A pointer block that is too small is replaced by a new one from
  *  PXBlockNew, which the caller owns and finds through NCMGetProfileLocation. The old one is then

@@ -169,10 +169,11 @@ bool File::Lock() const {
   return false;
 }
 
-bool File::LockAsWriter() const {
+bool File::LockAsWriter(std::chrono::milliseconds patience) const {
   // Not F_OFD_SETLKW: once the writer is done, a reader could take the lock before the kernel
   // gives it to us, and we would wait for the reader.
   constexpr auto kLongestPause = std::chrono::milliseconds(20);
+  const auto deadline = std::chrono::steady_clock::now() + patience;
   auto pause = std::chrono::milliseconds(1);
   for (;;) {
     struct flock lock = WholeFile(F_WRLCK);
@@ -187,6 +188,8 @@ bool File::LockAsWriter() const {
     // Only a process that may write the file holds a writer's lock; anyone who reads it, a
     // reader's.
     Require(holder.l_type == F_WRLCK, kCMAccessRefused);
+    // One who may write the file, but need not be the user, may hold it as long as they like.
+    Require(std::chrono::steady_clock::now() < deadline, kCMAccessRefused);
     std::this_thread::sleep_for(pause);
     pause = std::min(2 * pause, kLongestPause);
   }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,6 +17,9 @@ namespace lumivane {
 // Less the process's umask.
 inline constexpr mode_t kDefaultFileMode = 0666;
 inline constexpr mode_t kPublicFileMode = 0644;
+// How long one who writes a file in place waits for another to finish: far longer than writing
+// the largest profile takes.
+inline constexpr std::chrono::milliseconds kWritersPatience{10'000};
 inline constexpr mode_t kPrivateFileMode = 0600;
 
 CMStatus StatusFromErrno(int error);
@@ -63,10 +67,10 @@ class File {
   bool Lock() const;
   // The lock that those who write the file in place share, which needs the file open for writing,
   // so that a process that may only read it cannot hold it. It lasts until UnlockAsWriter or the
-  // file's closing. The call waits while another writer holds it, but throws kCMAccessRefused at
-  // once when a reader has locked the file against writers. False where the file system has no
-  // locks.
-  bool LockAsWriter() const;
+  // file's closing. The call waits while another writer holds it, for `patience` at most, and
+  // throws kCMAccessRefused after that, or at once when a reader has locked the file against
+  // writers. False where the file system has no locks.
+  bool LockAsWriter(std::chrono::milliseconds patience = kWritersPatience) const;
   void UnlockAsWriter() const noexcept;
 
   // Unlike the destructor, reports a write that has failed late. The file is closed either way.

@@ -224,6 +224,19 @@ TEST(File, ALockFileIsForItsOwnerAlone) {
   });
 }
 
+// Whoever may write a file can hold its writers' lock for ever; another writer waits a while for
+// it, then gives up, and takes it as soon as it is free.
+TEST(File, AWriterWaitsForAnotherOnlyAWhile) {
+  const fs::path path = NewFolder() / "file";
+  WriteFile(path, ViewBytes("four"));
+  const File holder = File::Open(path, O_RDWR);
+  const File writer = File::Open(path, O_RDWR);
+  ASSERT_TRUE(holder.LockAsWriter());
+  EXPECT_EQ(STATUS_OF(writer.LockAsWriter(std::chrono::milliseconds(50))), kCMAccessRefused);
+  holder.UnlockAsWriter();
+  EXPECT_TRUE(writer.LockAsWriter(std::chrono::milliseconds(50)));
+}
+
 TEST(File, ALockFileIsNeverMadeThroughALink) {
   const fs::path folder = NewFolder();
   fs::create_symlink("victim", folder / "lock");
