@@ -16,7 +16,8 @@ inline constexpr char kRawDataName[] = "RawData";
 // What one manager may hand out over its life, freed blocks included, in bytes. A manager serves
 // one job: a world, a link, a sampled table. A world builds its matching chain and then its gamut
 // check from the same profiles, and each may need a table as large as any one may be (256 MiB):
-// twice that is the most a job needs, so a few bytes that imply more cost no more than this.
+// twice that lets such a world be made, and a few bytes that imply more cost no more than this.
+// Profiles whose tables together need more, each below the cap, are refused with the rest.
 inline constexpr uint64_t kBlockBudget = uint64_t{512} << 20;
 
 // Not thread-safe. Objects keep references to their manager, so it never moves: to hand the blocks
