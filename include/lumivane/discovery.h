@@ -65,8 +65,11 @@ typedef struct ProfileIterationInfo {
  *  case. `*seed` comes back as a value that changes with them; if it is unchanged, `procedure` is
  *  not called. Any argument may be NULL. The procedure must not iterate or search itself.
  *  Folders that the user cannot read are passed over, and a cache that cannot be stored costs
- *  nothing but the time to look again next time.
- *  @return 0, the procedure's status, or kCMOutOfMemory. */
+ *  nothing but the time to look again next time. A profile is listed only once the folder that
+ *  holds it is noted among the user's file specifications (PXFileSpecFromPath), so that other
+ *  processes can open it by its specification.
+ *  @return 0, the procedure's status, kCMOutOfMemory, or the status of PXFileSpecFromPath when
+ *  such a folder cannot be noted, with nothing visited. */
 LUMIVANE_API CMStatus CMIterateLumivaneFolder(CMProfileIterateUPP procedure, uint32_t* seed,
                                               uint32_t* count, void* refCon);
 

@@ -60,12 +60,12 @@ void WriteOutOneProfileToBuffer(const FSSpec& file, uint32_t date, uint32_t leng
 }
 
 // Only a profile's numbers go into the name table, so that the empty folders and other files
-// that strangers make leave nothing there.
+// that strangers make leave nothing there. A name table that cannot take them fails the list,
+// which would otherwise leave the profile out and look whole.
 void AddProfileToBuffer(const FoundItem& item, const ProfileCacheRecord* unchanged,
                         Registrar& registrar, ProfileCache& cache) {
   if (unchanged == nullptr && !BeginsLikeProfile(item.path)) return;
-  FSSpec spec;
-  if (Attempt([&] { spec = registrar.Register(item); }) != kCMSuccess) return;
+  const FSSpec spec = registrar.Register(item);
   if (unchanged != nullptr && EqualFileSpec(unchanged->file, spec)) {
     cache.records.push_back(*unchanged);
   } else {

@@ -4,6 +4,8 @@
 #include "manager/discovery/enumeration.h"
 #include "platform/base/status.h"
 #include "platform/files/file_spec.h"
+#include "platform/files/path.h"
+#include "platform/folders/folders.h"
 
 namespace lumivane {
 namespace {
@@ -21,14 +23,16 @@ void SearchTree::Append(SearchFolder folder) {
 SearchTree BuildDirectoryLinkedList() {
   SearchTree tree;
   for (const PXFolderDomain domain : kProfileDomains) {
-    int16_t volume = 0;
-    int32_t directory = 0;
-    const auto find = [&] { return CMGetLumivaneFolderSpec(domain, false, &volume, &directory); };
-    if (Attempt(find) != kCMSuccess) continue;
-
-    const FSSpec folder{volume, directory, {}};
+    // Numbers only worked out, as those of the subfolders are: a folder is registered once a
+    // profile in it is kept, and a name table that cannot take it then fails the list.
+    FSSpec folder{};
     std::string path;
-    if (Attempt([&] { path = PathOfSpec(folder); }) != kCMSuccess) continue;
+    const auto find = [&] {
+      path = CanonicalPath(FindProfilesFolder(domain, false));
+      const FSSpec own = SpecOfCanonicalFolder(path, Numbering::kWorkedOut);
+      folder = {own.volume, own.directory, {}};
+    };
+    if (Attempt(find) != kCMSuccess) continue;
     tree.Append({folder, path});
     // A folder that the user may not read, a network folder mounted without access say, hides
     // nothing else; its files are passed over as those of such a subfolder are.

@@ -306,6 +306,27 @@ TEST_F(AsOrdinaryUser, ACacheFolderThatCannotBeWrittenStillGivesTheList) {
   EXPECT_TRUE(fs::is_empty(cache_.parent_path()));
 }
 
+// A profile that no other process could find by its numbers is not left out of a list that
+// looks whole: the list fails, and the same call works once the names can be noted again.
+TEST_F(AsOrdinaryUser, ANameTableThatCannotBeWrittenFailsTheListAndNothingIsLeftOut) {
+  Add("one");
+  OpenTo(*user_);
+  InChildAs(*user_, [] {
+    // Each table is made as the one before it is closed.
+    const std::vector<std::string> tables = NameTableFolders();
+    for (const std::string& table : tables) {
+      RegisterName(table);
+      fs::permissions(table, fs::perms(0500));
+    }
+    uint32_t count = 7;
+    EXPECT_EQ(CMIterateLumivaneFolder(nullptr, nullptr, &count, nullptr), kCMAccessRefused);
+    EXPECT_EQ(count, 0U);
+    for (const std::string& table : tables) fs::permissions(table, fs::perms(0700));
+    EXPECT_EQ(CMIterateLumivaneFolder(nullptr, nullptr, &count, nullptr), kCMSuccess);
+    EXPECT_EQ(count, 1U);
+  });
+}
+
 TEST_F(Iteration, TheCacheAndItsLockArePrivateAndFollowNoLink) {
   Add("one");
   Iterate([&](auto&) {
