@@ -1,5 +1,6 @@
 #include "platform/files/name_table.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,17 +72,25 @@ constinit const ForkHandlers KnownNames::kForkHandlers =
 
 enum class Claim { kNoted, kTaken, kNotWritten };
 
+// What a table's entry for a number says, when anything is there: the text's own link notes the
+// number for it, and anything else, another text's link or no link at all, takes it.
+std::optional<Claim> ClaimFound(const std::string& entry, const std::string& text) {
+  if (const std::optional<std::string> holder = ReadAlias(entry)) {
+    return *holder == text ? Claim::kNoted : Claim::kTaken;
+  }
+  struct stat status {};
+  if (lstat(entry.c_str(), &status) == 0) return Claim::kTaken;
+  return std::nullopt;
+}
+
 // kNotWritten, with the reason in errno, when the table cannot note the number.
 Claim ClaimIn(const std::string& table, NameNumber number, const std::string& text) {
   const std::string entry = JoinPath(table, NameNumberText(number));
-  std::optional<std::string> holder = ReadAlias(entry);
-  if (!holder) {
-    if (symlink(text.c_str(), entry.c_str()) == 0) return Claim::kNoted;
-    if (errno != EEXIST) return Claim::kNotWritten;
-    // Something that is no link of ours takes the number as well as another text's link.
-    holder = ReadAlias(entry);
-  }
-  return holder == text ? Claim::kNoted : Claim::kTaken;
+  if (const std::optional<Claim> found = ClaimFound(entry, text)) return *found;
+  if (symlink(text.c_str(), entry.c_str()) == 0) return Claim::kNoted;
+  if (errno != EEXIST) return Claim::kNotWritten;
+  // Another process has just noted something there.
+  return ClaimFound(entry, text).value_or(Claim::kTaken);
 }
 
 // Where the number is noted for every process of the user to find, or the reason why it cannot be.
@@ -118,12 +127,9 @@ NameNumber ProposedNumber(const std::string& text) {
   const auto table = std::ranges::find_if(tables, MakePrivateFolder);
   for (uint8_t index = 0; index < kSeriesLength; ++index) {
     const NameNumber number = NumberInSeries(text, index);
-    if (table != tables.end()) {
-      const std::string entry = JoinPath(*table, NameNumberText(number));
-      const std::optional<std::string> holder = ReadAlias(entry);
-      // As in ClaimIn: anything there but the text's own link takes the number.
-      struct stat status {};
-      if (holder ? *holder != text : lstat(entry.c_str(), &status) == 0) continue;
+    if (table != tables.end() &&
+        ClaimFound(JoinPath(*table, NameNumberText(number)), text) == Claim::kTaken) {
+      continue;
     }
     const std::optional<std::string> known = KnownNames::Shared().Find(number);
     if (!known || *known == text) return number;
