@@ -57,7 +57,7 @@ void Release() {
 
 bool HandleForks(ForkStage stage, const ForkHandlers& handlers) {
   const auto index = static_cast<size_t>(stage);
-  if (tForking || ready[index].load(std::memory_order_acquire)) return watching;
+  if (ready[index].load(std::memory_order_acquire) || tForking) return watching;
   std::call_once(watch, [] {
     watching = pthread_atfork(Prepare, Release<&ForkHandlers::parent, false>,
                               Release<&ForkHandlers::child, true>) == 0;
